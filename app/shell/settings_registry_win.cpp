@@ -1,0 +1,65 @@
+#include "settings_registry_win.h"
+
+#include <string>
+
+#include "core/win_handles.h"
+#include "leading_integer.h"
+#include "product_name.h"
+
+namespace {
+
+// 255 bytes: a value of 127 characters or more does not fit and reads as 0.
+constexpr DWORD kQueryBytes = 255;
+constexpr std::size_t kBufferChars = 256;
+
+const std::wstring& KeyPath() {
+    static const std::wstring path = std::wstring(L"SOFTWARE\\") + kProductName;
+    return path;
+}
+
+LSTATUS OpenKey(Orvik::UniqueRegistryKey& key) {
+    HKEY raw = nullptr;
+    const LSTATUS status = ::RegOpenKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, KEY_ALL_ACCESS, &raw);
+    key.Reset(status == ERROR_SUCCESS ? raw : nullptr);
+    return status;
+}
+
+}  // namespace
+
+std::int32_t ReadSetting(const wchar_t* name) {
+    Orvik::UniqueRegistryKey key;
+    const LSTATUS status = OpenKey(key);
+    if (status == ERROR_FILE_NOT_FOUND) {
+        HKEY created = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, KeyPath().c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                              KEY_ALL_ACCESS, nullptr, &created, nullptr) == ERROR_SUCCESS) {
+            Orvik::UniqueRegistryKey closeAtOnce(created);
+        }
+        return 0;
+    }
+    if (status != ERROR_SUCCESS) {
+        return 0;
+    }
+    // Zero-filled and one character longer than the query may fill, so the text is
+    // always terminated, whatever type the value has.
+    wchar_t buffer[kBufferChars] = {};
+    DWORD size = kQueryBytes;
+    const LSTATUS query =
+        ::RegQueryValueExW(key.Get(), name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size);
+    key.Reset();
+    // After a value too large for the buffer its content is undefined: that reads as 0.
+    if (query != ERROR_SUCCESS) {
+        return 0;
+    }
+    return ParseLeadingInteger(std::wstring_view(buffer));
+}
+
+void WriteSetting(const wchar_t* name, const wchar_t* text) {
+    Orvik::UniqueRegistryKey key;
+    if (OpenKey(key) != ERROR_SUCCESS) {
+        return;
+    }
+    // The stored length counts the terminating NUL.
+    const DWORD bytes = static_cast<DWORD>((std::wstring_view(text).size() + 1) * sizeof(wchar_t));
+    ::RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+}
