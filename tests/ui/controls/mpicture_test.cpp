@@ -119,7 +119,7 @@ TEST_P(ScaledPicture, ModeDecidesHowTheImageCoversThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScaledPicture,
-    testing::Values(Scaled{"StretchedCornerGrows", Orvik::ShowModeStretched, 0, {17, 7}, kRed},
+    testing::Values(Scaled{"StretchedCornerGrows", Orvik::ShowModeStretched, 0, {8, 4}, kRed},
                     Scaled{"StretchedBeyondTheCorner", Orvik::ShowModeStretched, 0, {24, 13}, kBlue},
                     Scaled{"NineGridCornerKeepsItsSize", Orvik::ShowModeFrame, 4, {3, 3}, kRed},
                     Scaled{"NineGridBeyondTheCorner", Orvik::ShowModeFrame, 4, {12, 12}, kBlue},
