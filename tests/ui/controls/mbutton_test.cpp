@@ -273,12 +273,13 @@ TEST_F(Buttons, IconThatDoesNotLoadLeavesNone) {
 // click reaches the owner.
 TEST_F(Buttons, OnAWindowHoverAndClickRepaintFromTheKeptRendering) {
     PaintedWindow window;
-    ASSERT_TRUE(window.Open(CRect{120, 120, 220, 160}, false));
+    // Away from where the other suites' windows open, should they run beside this one.
+    ASSERT_TRUE(window.Open(CRect{1500, 700, 1600, 740}, false));
     auto* button = window.Add<MButton>(9u, kButton, nullptr, 1, 1);
     ASSERT_EQ(button->SetImage(strip_.Name().c_str(), 4), 1);
     const auto shown = [&] {
         window.Pump(30);
-        return ReadScreen(120, 120, 100, 40)->Pixel(40, 20);
+        return ReadScreen(1500, 700, 100, 40)->Pixel(40, 20);
     };
     window.PaintNow();
     EXPECT_EQ(Rgb(shown()), Rgb(kFill[MButton::kNormal]));
