@@ -46,7 +46,8 @@ int MPicture::SetImage(const wchar_t* file, int frames) {
 
 int MPicture::SetImage(UINT id, const std::wstring& type, int frames) {
     const bool loadable = frames >= 1;
-    const int kept = Keep(loadable ? MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance) : nullptr, frames);
+    const int kept =
+        Keep(loadable ? MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance) : nullptr, frames);
     if (kept && IsVisible()) {
         UpdateControl(1, 0);
     }
@@ -118,8 +119,8 @@ void MPicture::DrawImage(Gdiplus::Graphics& graphics, int width, int height) {
                                        margins_.top, margins_.right, margins_.bottom);
             break;
         case ShowModeCustom:
-            graphics.DrawImage(image, Gdiplus::Rect(0, 0, width, height), source_.left, source_.top,
-                               source_.Width(), source_.Height(), Gdiplus::UnitPixel);
+            graphics.DrawImage(image, Gdiplus::Rect(0, 0, width, height), source_.left, source_.top, source_.Width(),
+                               source_.Height(), Gdiplus::UnitPixel);
             break;
         default:
             break;
