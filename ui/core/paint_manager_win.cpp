@@ -56,7 +56,12 @@ private:
 
 }  // namespace
 
-PaintManager::PaintManager() = default;
+PaintManager::PaintManager() {
+    // The message panel's own timers are never handed to controls.
+    for (const unsigned id : {MessagePanel::kHoldTimer, MessagePanel::kFadeTimer, MessagePanel::kProgressTimer}) {
+        timers_.Reserve(id);
+    }
+}
 
 PaintManager::~PaintManager() {
     // A tick must not reach a manager that is going, attached or not.
