@@ -2,7 +2,9 @@
 // three text-bearing controls with strip images and titles, and the readings
 // overlay, without the 15 ms pause that ends every paint. The floor is a plain
 // BitBlt of a DIB of the same size onto a window of the same size; the cost of
-// handing that DIB to the layered window alone is printed beside it.
+// handing that DIB to the layered window alone is printed beside it. Beside them:
+// routing one mouse move over a dialog with 50 controls, and the repaint after a
+// four-state button changes state by copying a quarter of its kept surface.
 #include <windows.h>
 
 #include <algorithm>
@@ -11,12 +13,15 @@
 #include <vector>
 
 #include "canvas_win.h"
+#include "controls/mcontrol.h"
 #include "core/gdi_handles.h"
 #include "core/manager.h"
+#include "desktop_input_win.h"
 #include "image_fixtures_win.h"
 #include "painted_window_win.h"
 #include "skin_file_win.h"
 #include "test_controls_win.h"
+#include "test_dialog_win.h"
 
 namespace {
 
@@ -46,6 +51,70 @@ Figures Measure(const std::function<void()>& once) {
 
 void Print(const char* what, Figures figures) {
     std::printf("%-48s median %7.3f ms   p95 %7.3f ms\n", what, figures.median, figures.p95);
+}
+
+// A four-state button as the library's buttons draw: the four states rendered once
+// into a surface four frames wide, a state change copying one quarter into the paint
+// and asking the owner for a repaint from the kept surfaces.
+class FourFrameButton : public Orvik::MControl {
+public:
+    FourFrameButton(Orvik::MObject* owner, unsigned id, Orvik::CRect rect) : MControl(owner, id, rect, 1, 1, 1) {}
+    void DrawControl(HDC& dc, Orvik::CRect) override {
+        const Orvik::CRect rect = GetRect();
+        const int width = rect.Width();
+        const int height = rect.Height();
+        if (!GetUpdate()) {
+            UpdateMemDC(dc, width * 4, height);
+            for (int frame = 0; frame < 4; ++frame) {
+                const RECT quarter{frame * width, 0, (frame + 1) * width, height};
+                const Orvik::UniqueHBrush brush(::CreateSolidBrush(RGB(60 * frame, 90, 200 - 40 * frame)));
+                ::FillRect(MemoryDC(), &quarter, brush.Get());
+            }
+        }
+        ::BitBlt(dc, rect.left, rect.top, width, height, MemoryDC(), state_ * width, 0, SRCCOPY);
+    }
+    void ShowState(int state) {
+        state_ = state;
+        UpdateControl(0, 0);
+    }
+
+private:
+    int state_ = 0;
+};
+
+// Routing cost: the pointer goes back and forth between the first and the last of
+// 50 controls, so each move walks the whole list and changes the hover control.
+void MeasureRouting() {
+    TestDialog dialog;
+    if (!dialog.Open(Orvik::CRect{100, 100, 500, 350})) {
+        std::fprintf(stderr, "no dialog\n");
+        return;
+    }
+    for (unsigned i = 0; i < 50; ++i) {
+        const int x = static_cast<int>(i % 10) * 40;
+        const int y = static_cast<int>(i / 10) * 50;
+        dialog.Add<InputProbe>(i + 1, Orvik::CRect{x, y, x + 38, y + 48});
+    }
+    const HWND hwnd = dialog.GetSafeHwnd();
+    // Mouse tracking, without which no control sees a move, needs the pointer over
+    // the window.
+    DesktopInput::MoveTo(dialog.Screen(200, 125));
+    dialog.Serve([] { return false; }, 100);
+    ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    if (dialog.GetPaintManager().GetHoverControl() != dialog.GetControl(1)) {
+        std::fprintf(stderr, "moves do not reach the controls\n");
+        return;
+    }
+    bool first = true;
+    Print("mouse move routed over 50 controls", Measure([&] {
+              ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, first ? MAKELPARAM(5, 5) : MAKELPARAM(365, 245));
+              first = !first;
+          }));
+    Print("mouse move inside the hover control", Measure([&] {
+              ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, first ? MAKELPARAM(5, 5) : MAKELPARAM(6, 6));
+              first = !first;
+          }));
+    dialog.DestroyWindow();
 }
 
 }  // namespace
@@ -95,6 +164,25 @@ int main() {
                   manager.PaintFrame();
               }));
 
+        // Hover of one button: its quarter copy alone, and the layered repaint that
+        // follows (the whole window, from the kept surfaces).
+        auto* button = window.Add<FourFrameButton>(9u, Orvik::CRect{150, 20, 250, 60});
+        manager.PaintFrame();
+        const Canvas target(400, 250, 0xFF808080);
+        HDC targetDC = target.DC();
+        int state = 0;
+        Print("button state change: quarter copy alone", Measure([&] {
+                  state ^= 1;
+                  button->ShowState(state);
+                  button->Draw(targetDC, Orvik::CRect{0, 0, 400, 250});
+                  ::GdiFlush();
+              }));
+        Print("button hover: layered repaint after it", Measure([&] {
+                  state ^= 1;
+                  button->ShowState(state);
+                  manager.PaintFrame();
+              }));
+
         // The floor: a DIB of the same size copied onto a plain window of the same
         // size (a layered window takes no GDI drawing).
         PaintedWindow plain;
@@ -115,6 +203,7 @@ int main() {
                   ::UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, dib.DC(), &origin, 0, &blend, ULW_ALPHA);
               }));
     }
+    MeasureRouting();
     Orvik::Manager::UnInitGdiplus();
     return 0;
 }
