@@ -2,7 +2,9 @@
 // three text-bearing controls with strip images and titles, and the readings
 // overlay, without the 15 ms pause that ends every paint. The floor is a plain
 // BitBlt of a DIB of the same size onto a window of the same size; the cost of
-// handing that DIB to the layered window alone is printed beside it.
+// handing that DIB to the layered window alone is printed beside it. Beside them:
+// routing one mouse move over a dialog with 50 controls, and the repaint after a
+// four-state button changes state by copying a quarter of its kept surface.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,10 +16,12 @@
 #include "controls/mbutton.h"
 #include "core/gdi_handles.h"
 #include "core/manager.h"
+#include "desktop_input_win.h"
 #include "image_fixtures_win.h"
 #include "painted_window_win.h"
 #include "skin_file_win.h"
 #include "test_controls_win.h"
+#include "test_dialog_win.h"
 
 namespace {
 
@@ -47,6 +51,56 @@ Figures Measure(const std::function<void()>& once) {
 
 void Print(const char* what, Figures figures) {
     std::printf("%-48s median %7.3f ms   p95 %7.3f ms\n", what, figures.median, figures.p95);
+}
+
+                const Orvik::UniqueHBrush brush(::CreateSolidBrush(RGB(60 * frame, 90, 200 - 40 * frame)));
+                ::FillRect(MemoryDC(), &quarter, brush.Get());
+            }
+        }
+        ::BitBlt(dc, rect.left, rect.top, width, height, MemoryDC(), state_ * width, 0, SRCCOPY);
+    }
+    void ShowState(int state) {
+        state_ = state;
+        UpdateControl(0, 0);
+    }
+
+private:
+    int state_ = 0;
+};
+
+// Routing cost: the pointer goes back and forth between the first and the last of
+// 50 controls, so each move walks the whole list and changes the hover control.
+void MeasureRouting() {
+    TestDialog dialog;
+    if (!dialog.Open(Orvik::CRect{100, 100, 500, 350})) {
+        std::fprintf(stderr, "no dialog\n");
+        return;
+    }
+    for (unsigned i = 0; i < 50; ++i) {
+        const int x = static_cast<int>(i % 10) * 40;
+        const int y = static_cast<int>(i / 10) * 50;
+        dialog.Add<InputProbe>(i + 1, Orvik::CRect{x, y, x + 38, y + 48});
+    }
+    const HWND hwnd = dialog.GetSafeHwnd();
+    // Mouse tracking, without which no control sees a move, needs the pointer over
+    // the window.
+    DesktopInput::MoveTo(dialog.Screen(200, 125));
+    dialog.Serve([] { return false; }, 100);
+    ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    if (dialog.GetPaintManager().GetHoverControl() != dialog.GetControl(1)) {
+        std::fprintf(stderr, "moves do not reach the controls\n");
+        return;
+    }
+    bool first = true;
+    Print("mouse move routed over 50 controls", Measure([&] {
+              ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, first ? MAKELPARAM(5, 5) : MAKELPARAM(365, 245));
+              first = !first;
+          }));
+    Print("mouse move inside the hover control", Measure([&] {
+              ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, first ? MAKELPARAM(5, 5) : MAKELPARAM(6, 6));
+              first = !first;
+          }));
+    dialog.DestroyWindow();
 }
 
 }  // namespace
@@ -96,14 +150,25 @@ int main() {
                   manager.PaintFrame();
               }));
 
-        // A hover change of one button copies another quarter of its kept surface.
-        auto* button = window.Add<Orvik::MButton>(9u, Orvik::CRect{300, 20, 380, 50}, L"OK", 1, 1);
+        // Hover of one button: its quarter copy alone, and the layered repaint that
+        // follows (the whole window, from the kept surfaces).
+        auto* button = window.Add<Orvik::MButton>(9u, Orvik::CRect{150, 20, 250, 60}, L"OK", 1, 1);
         button->SetImage(strip.Name().c_str(), 4);
         manager.PaintFrame();
+        const Canvas target(400, 250, 0xFF808080);
+        HDC targetDC = target.DC();
         bool hovered = false;
-        Print("hover repaint of one button (surface copy)", Measure([&] {
-                  hovered = !hovered;
-                  button->OnMouseMove(0, hovered ? Orvik::CPoint{340, 35} : Orvik::CPoint{10, 10});
+        const auto toggleHover = [&] {
+            hovered = !hovered;
+            button->OnMouseMove(0, hovered ? Orvik::CPoint{200, 40} : Orvik::CPoint{10, 10});
+        };
+        Print("button state change: quarter copy alone", Measure([&] {
+                  toggleHover();
+                  button->Draw(targetDC, Orvik::CRect{0, 0, 400, 250});
+                  ::GdiFlush();
+              }));
+        Print("button hover: layered repaint after it", Measure([&] {
+                  toggleHover();
                   manager.PaintFrame();
               }));
 
@@ -127,6 +192,7 @@ int main() {
                   ::UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, dib.DC(), &origin, 0, &blend, ULW_ALPHA);
               }));
     }
+    MeasureRouting();
     Orvik::Manager::UnInitGdiplus();
     return 0;
 }
