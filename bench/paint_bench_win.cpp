@@ -53,21 +53,6 @@ void Print(const char* what, Figures figures) {
     std::printf("%-48s median %7.3f ms   p95 %7.3f ms\n", what, figures.median, figures.p95);
 }
 
-                const Orvik::UniqueHBrush brush(::CreateSolidBrush(RGB(60 * frame, 90, 200 - 40 * frame)));
-                ::FillRect(MemoryDC(), &quarter, brush.Get());
-            }
-        }
-        ::BitBlt(dc, rect.left, rect.top, width, height, MemoryDC(), state_ * width, 0, SRCCOPY);
-    }
-    void ShowState(int state) {
-        state_ = state;
-        UpdateControl(0, 0);
-    }
-
-private:
-    int state_ = 0;
-};
-
 // Routing cost: the pointer goes back and forth between the first and the last of
 // 50 controls, so each move walks the whole list and changes the hover control.
 void MeasureRouting() {
