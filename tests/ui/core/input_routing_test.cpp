@@ -86,6 +86,19 @@ TEST_F(InputRouting, ClickOnOverlappingControlsReachesTheLaterOneWithEventTwo) {
     EXPECT_EQ(Manager().GetFocusControl(), above);
 }
 
+// The library's own button, made by class name the way a program makes it.
+TEST_F(InputRouting, ButtonMadeByNameReportsPressAndClickToTheDialog) {
+    Orvik::MControl* button = dialog.CreateControl(L"MButton", 31, kRightBox, L"OK", 1, 1);
+    ASSERT_NE(button, nullptr);
+
+    ASSERT_TRUE(MoveTo(200, 50, [&] { return Manager().GetHoverControl() == button; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return dialog.events.size() == 2; }));
+
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{31, 1}, {31, 2}}));
+}
+
 TEST_F(InputRouting, PressTakesTheCaptureSoAReleaseOutsideIsNoClick) {
     auto* probe = dialog.Add<InputProbe>(3, kLeftBox);
     const HWND window = dialog.GetSafeHwnd();
