@@ -1,6 +1,7 @@
 # thermolyx_add_test(NAME [SCREEN] SOURCES src... LIBS lib...)
 # One executable per area. Natively each GoogleTest case is its own CTest test;
 # under Wine a process costs about a second, so the executable is one CTest test.
+# Listing the cases runs the executable at build time: a loaded machine needs time.
 # Either way the tests carry the executable's name as their label, so
 # scripts/retest.sh can rebuild and re-run one area.
 # SCREEN: the tests read pixels from the screen or send real input (the mouse
@@ -21,6 +22,6 @@ function(thermolyx_add_test name)
         set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ${screen_lock})
     else()
         include(GoogleTest)
-        gtest_discover_tests(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ${screen_lock})
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS ${name} ${screen_lock})
     endif()
 endfunction()
