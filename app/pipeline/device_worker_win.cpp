@@ -50,7 +50,10 @@ void DeviceWorker::MonitorTick() {
         Orvik::Manager::SetCPUTemp(static_cast<float>(frame->temperature));
         Orvik::Manager::SetCPUPower(static_cast<float>(frame->secondNumber));
         window_.InvalidateReadings();
-        HidDevice::Instance().WriteAll(frame->report.data());
+        WriteOutcome outcome;
+        if (HidDevice::Instance().WriteAll(frame->report.data(), &outcome) && staleDisplays_.NoteWrite(outcome)) {
+            commands_.Push(kCommandDeviceScan);
+        }
     }
     // Without a block there is nothing to show, but the tick still keeps its pace.
     SleepWhileRunning(kTickWaitMs);

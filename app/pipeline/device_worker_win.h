@@ -8,6 +8,7 @@
 #include "pipeline/display_report.h"
 #include "pipeline/pipeline_window.h"
 #include "pipeline/sensor_block_map_win.h"
+#include "pipeline/stale_display_watch.h"
 #include "pipeline/thread_basic_win.h"
 #include "pipeline/update_commands.h"
 
@@ -52,6 +53,8 @@ private:
     std::atomic<std::int32_t> deviceType_{0};
 
     SensorBlockMapping sensorBlock_;
+    // Worker thread only.
+    StaleDisplayWatch staleDisplays_;
 };
 
 // "Device:%d" for the device-count text.

@@ -238,6 +238,45 @@ TEST_F(DeviceWorkerTest, ScanFollowsPlugAndUnplug) {
     EXPECT_EQ(fake_display::OpenHandles(), 0);
 }
 
+// A display that came back under a new handle without any notice: the old handle
+// fails every send until a scan picks up the new one.
+TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
+    Publish(10.0f, 20.0f, 30.0f);
+    worker.QueueCommand(1);
+    worker.Step();
+    fake_display::Unplug(display);
+    const int returned = fake_display::Plug();
+    for (int i = 0; i < 3; ++i) {
+        worker.Step();
+    }
+    EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:1", L"tick", L"tick", L"tick"}));
+    worker.Step();  // the scan the third failed tick queued
+    worker.Step();
+    EXPECT_EQ(window.Count(L"Device:1"), 2);
+    EXPECT_EQ(fake_display::SentReports(returned).size(), 1u);
+}
+
+TEST_F(DeviceWorkerTest, FailedTicksWithoutDisplaysOrWithOneWorkingDisplayBringNoScan) {
+    Publish(10.0f, 20.0f, 30.0f);
+    const int second = fake_display::Plug();
+    worker.QueueCommand(1);
+    worker.Step();
+    fake_display::SetSendFails(display, true);
+    for (int i = 0; i < 4; ++i) {
+        worker.Step();
+    }
+    EXPECT_EQ(fake_display::SentReports(second).size(), 4u);
+
+    fake_display::Unplug(display);
+    fake_display::Unplug(second);
+    worker.QueueCommand(1);
+    for (int i = 0; i < 5; ++i) {
+        worker.Step();
+    }
+    EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:2", L"tick", L"tick", L"tick", L"tick", L"Device:0",
+                                                          L"tick", L"tick", L"tick", L"tick"}));
+}
+
 // The UI thread reads the view without a lock: a rescan must never move it.
 TEST_F(DeviceWorkerTest, LaterScansKeepTheFirstSensorView) {
     worker.QueueCommand(1);
