@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "controls/control_factory.h"
 #include "controls/mcontrol.h"
 #include "core/overlay_layout.h"
 #include "core/rect_win.h"
@@ -213,10 +214,9 @@ MControl* MDialog::CreateArea(const wchar_t* className, unsigned id, CRect rect,
     return MakeControl(0, className, id, rect, text, a, b);
 }
 
-// The library's control classes and their factory are not in this tree yet: no
-// class name makes a control.
-MControl* MDialog::MakeControl(unsigned, const wchar_t*, unsigned, CRect, const wchar_t*, int, int) {
-    return nullptr;
+MControl* MDialog::MakeControl(unsigned kind, const wchar_t* className, unsigned id, CRect rect, const wchar_t* text,
+                               int a, int b) {
+    return CreateNamedControl(manager_, kind, this, className, id, rect, text, a, b);
 }
 
 MControl* MDialog::GetControl(unsigned id) { return manager_.GetControl(id); }
