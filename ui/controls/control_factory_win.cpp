@@ -30,19 +30,24 @@ struct NamedClass {
 
 // Each class takes the creation arguments its constructor has room for.
 const NamedClass kClasses[] = {
-    {L"CArea", [](const CreationArguments& c) -> std::unique_ptr<MControl> {
+    {L"CArea",
+     [](const CreationArguments& c) -> std::unique_ptr<MControl> {
          return std::make_unique<CArea>(c.owner, c.id, c.rect, c.a, 1);
      }},
-    {L"MText", [](const CreationArguments& c) -> std::unique_ptr<MControl> {
+    {L"MText",
+     [](const CreationArguments& c) -> std::unique_ptr<MControl> {
          return std::make_unique<MText>(c.owner, c.id, c.rect, c.text, c.a);
      }},
-    {L"MPicture", [](const CreationArguments& c) -> std::unique_ptr<MControl> {
+    {L"MPicture",
+     [](const CreationArguments& c) -> std::unique_ptr<MControl> {
          return std::make_unique<MPicture>(c.owner, c.id, c.rect, c.a, c.b);
      }},
-    {L"MButton", [](const CreationArguments& c) -> std::unique_ptr<MControl> {
+    {L"MButton",
+     [](const CreationArguments& c) -> std::unique_ptr<MControl> {
          return std::make_unique<MButton>(c.owner, c.id, c.rect, c.text, c.a, c.b);
      }},
-    {L"CImageButton", [](const CreationArguments& c) -> std::unique_ptr<MControl> {
+    {L"CImageButton",
+     [](const CreationArguments& c) -> std::unique_ptr<MControl> {
          return std::make_unique<CImageButton>(c.owner, c.id, c.rect, c.text, c.a, c.b);
      }},
 };

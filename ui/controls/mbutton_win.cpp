@@ -138,14 +138,12 @@ void MButton::PaintFramesAndTitles(Gdiplus::Graphics& graphics, int width, int h
     for (int state = kNormal; state <= kDisabled; ++state) {
         const int shift = state == kPressed ? 1 : 0;
         look.colour = state == kDisabled ? Gdiplus::Color(kDisabledTitle) : enabledColour;
-        const Gdiplus::RectF layout =
-            wholeFrame ? Gdiplus::RectF(static_cast<Gdiplus::REAL>(state * width + shift),
-                                        static_cast<Gdiplus::REAL>(shift), static_cast<Gdiplus::REAL>(width),
-                                        static_cast<Gdiplus::REAL>(height))
-                       : Gdiplus::RectF(static_cast<Gdiplus::REAL>(textRect_.left + state * width + shift),
-                                        static_cast<Gdiplus::REAL>(textRect_.top + shift),
-                                        static_cast<Gdiplus::REAL>(textRect_.Width()),
-                                        static_cast<Gdiplus::REAL>(textRect_.Height()));
+        const CRect box = wholeFrame ? CRect{state * width, 0, (state + 1) * width, height}
+                                     : CRect{textRect_.left + state * width, textRect_.top,
+                                             textRect_.right + state * width, textRect_.bottom};
+        const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(box.left + shift),
+                                    static_cast<Gdiplus::REAL>(box.top + shift),
+                                    static_cast<Gdiplus::REAL>(box.Width()), static_cast<Gdiplus::REAL>(box.Height()));
         DrawTitle(graphics, layout, look);
     }
 }

@@ -14,8 +14,8 @@ namespace Orvik {
 // How a picture shows its image (always from the image's left edge, so only the
 // first frame of a strip).
 enum enumShowMode : int {
-    ShowModePlaced = 0,    // unscaled, placed by the alignments
-    ShowModeTiled = 1,     // unscaled copies from the top-left, cut at the edges
+    ShowModePlaced = 0,  // unscaled, placed by the alignments
+    ShowModeTiled = 1,   // unscaled copies from the top-left, cut at the edges
     ShowModeStretched = 2,
     ShowModeFrame = 3,     // nine-grid, the mode parameter as corner
     ShowModeFrameMID = 4,  // nine-grid with four margins

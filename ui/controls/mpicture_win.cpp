@@ -1,22 +1,12 @@
 #include "controls/mpicture.h"
 
-#include <algorithm>
-
+#include "controls/picture_layout.h"
 #include "core/manager.h"
 #include "render/mrender.h"
 
 namespace Orvik {
 
 namespace {
-
-// Offset of content of `size` in a box of `box` by an alignment: `start` at the
-// start, `end` at the end, any other value centred.
-int AlignedOffset(int box, int size, unsigned alignment, unsigned start, unsigned end) {
-    if (alignment == start) {
-        return 0;
-    }
-    return alignment == end ? box - size : (box - size) / 2;
-}
 
 void DrawUnscaled(Gdiplus::Graphics& graphics, Gdiplus::Image* image, int x, int y, int width, int height) {
     graphics.DrawImage(image, Gdiplus::Rect(x, y, width, height), 0, 0, width, height, Gdiplus::UnitPixel);
@@ -56,7 +46,8 @@ int MPicture::SetImage(const wchar_t* file, int frames) {
 
 int MPicture::SetImage(UINT id, const std::wstring& type, int frames) {
     const bool loadable = frames >= 1;
-    const int kept = Keep(loadable ? MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance) : nullptr, frames);
+    const int kept =
+        Keep(loadable ? MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance) : nullptr, frames);
     if (kept && IsVisible()) {
         UpdateControl(1, 0);
     }
@@ -107,19 +98,13 @@ void MPicture::DrawImage(Gdiplus::Graphics& graphics, int width, int height) {
             unsigned horizontal = 0;
             unsigned vertical = 0;
             GetAlignment(horizontal, vertical);
-            DrawUnscaled(graphics, image, AlignedOffset(width, frameWidth, horizontal, 0, 2),
-                         AlignedOffset(height, frameHeight, vertical, 0, 8), frameWidth, frameHeight);
+            const CPoint at = PlacedImageOrigin(width, height, frameWidth, frameHeight, horizontal, vertical);
+            DrawUnscaled(graphics, image, at.x, at.y, frameWidth, frameHeight);
             break;
         }
         case ShowModeTiled:
-            if (frameWidth == 0 || frameHeight == 0) {
-                break;
-            }
-            for (int x = 0; x < width; x += frameWidth) {
-                for (int y = 0; y < height; y += frameHeight) {
-                    DrawUnscaled(graphics, image, x, y, std::min(frameWidth, width - x),
-                                 std::min(frameHeight, height - y));
-                }
+            for (const CRect& tile : TileRects(width, height, frameWidth, frameHeight)) {
+                DrawUnscaled(graphics, image, tile.left, tile.top, tile.Width(), tile.Height());
             }
             break;
         case ShowModeStretched:
@@ -134,8 +119,8 @@ void MPicture::DrawImage(Gdiplus::Graphics& graphics, int width, int height) {
                                        margins_.top, margins_.right, margins_.bottom);
             break;
         case ShowModeCustom:
-            graphics.DrawImage(image, Gdiplus::Rect(0, 0, width, height), source_.left, source_.top,
-                               source_.Width(), source_.Height(), Gdiplus::UnitPixel);
+            graphics.DrawImage(image, Gdiplus::Rect(0, 0, width, height), source_.left, source_.top, source_.Width(),
+                               source_.Height(), Gdiplus::UnitPixel);
             break;
         default:
             break;

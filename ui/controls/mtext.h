@@ -35,6 +35,7 @@ public:
     void SetTitleMarkText(const wchar_t* title, const wchar_t* text, int value);
     void SetMarkText(const wchar_t* title, const wchar_t* text, Gdiplus::Color colour, int value);
     const std::wstring& GetMarkText() const { return markText_; }
+    // Kept for the interface: a label of one box has no height beyond its own.
     int GetVirtualHeight() const { return 0; }
 
 private:

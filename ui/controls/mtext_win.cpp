@@ -73,8 +73,8 @@ void MText::DrawControl(HDC& dc, CRect) {
         if (multiLine_ && centreLines_) {
             look.lineAlignment = Gdiplus::StringAlignmentCenter;
         }
-        DrawTitle(graphics,
-                  Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)), look);
+        DrawTitle(graphics, Gdiplus::RectF(0, 0, static_cast<Gdiplus::REAL>(width), static_cast<Gdiplus::REAL>(height)),
+                  look);
     }
     ::BitBlt(dc, rect.left, rect.top, width, height, MemoryDC(), 0, 0, SRCCOPY);
 }

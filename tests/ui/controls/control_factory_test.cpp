@@ -70,22 +70,23 @@ TEST_P(UnbuiltNames, GiveNullAndFileNothing) {
     EXPECT_TRUE(manager_.GetControls()->empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NotSpecifiedFurther, UnbuiltNames,
-    testing::Values(L"CPhotoFrame", L"CSliderPicture", L"CGifPicture", L"MProgress", L"MSlider", L"MLevelCtrl",
-                    L"CTextButton", L"CCheckButton", L"CRadioButton", L"CColorButton", L"MSpinButton", L"CSpinButton",
-                    L"CSwitchButton", L"CIconButton", L"CTimerButton", L"CHelpButton", L"MEdit", L"MRichEdit",
-                    L"MEditEx", L"MComboBox", L"MTabCtrl", L"MTabLayout", L"MListBox", L"MPalette", L"CColorPalette",
-                    L"CColorSelect", L"CirclePalette", L"CComboBoxList", L"MenuItem", L"KeyboardCtrl", L"CDeviceCtrl",
-                    L"CFanDevCtrl", L"MButton2", L"CImageButton2", L"CTabCtrl2", L"CTabCtrlEx", L"CTabCtrl5",
-                    L"CHomeFuncCtrl"));
+INSTANTIATE_TEST_SUITE_P(NotSpecifiedFurther, UnbuiltNames,
+                         testing::Values(L"CPhotoFrame", L"CSliderPicture", L"CGifPicture", L"MProgress", L"MSlider",
+                                         L"MLevelCtrl", L"CTextButton", L"CCheckButton", L"CRadioButton",
+                                         L"CColorButton", L"MSpinButton", L"CSpinButton", L"CSwitchButton",
+                                         L"CIconButton", L"CTimerButton", L"CHelpButton", L"MEdit", L"MRichEdit",
+                                         L"MEditEx", L"MComboBox", L"MTabCtrl", L"MTabLayout", L"MListBox", L"MPalette",
+                                         L"CColorPalette", L"CColorSelect", L"CirclePalette", L"CComboBoxList",
+                                         L"MenuItem", L"KeyboardCtrl", L"CDeviceCtrl", L"CFanDevCtrl", L"MButton2",
+                                         L"CImageButton2", L"CTabCtrl2", L"CTabCtrlEx", L"CTabCtrl5",
+                                         L"CHomeFuncCtrl"));
 
 INSTANTIATE_TEST_SUITE_P(NotExact, UnbuiltNames,
-                         testing::Values(L"", nullptr, L"mtext", L"MTEXT", L"MText ", L" MText", L"M Text",
-                                         L"MTex", L"MTextX", L"carea", L"CImagebutton", L"MPicture\t"));
+                         testing::Values(L"", nullptr, L"mtext", L"MTEXT", L"MText ", L" MText", L"M Text", L"MTex",
+                                         L"MTextX", L"carea", L"CImagebutton", L"MPicture\t"));
 
 TEST_F(Factory, CreationArgumentsBecomeTheFlagsEachClassHasRoomFor) {
-    EXPECT_EQ(Unfiled(L"MText", L"t", 1, 1)->IsEnabled(), 0);  // a text starts disabled
+    EXPECT_EQ(Unfiled(L"MText", L"t", 1, 1)->IsEnabled(), 0);     // a text starts disabled
     EXPECT_EQ(Unfiled(L"CArea", nullptr, 1, 0)->IsEnabled(), 1);  // an area starts enabled
     EXPECT_EQ(Unfiled(L"MPicture", nullptr, 0, 1)->IsVisible(), 0);
     const auto button = Unfiled(L"MButton", L"OK", 1, 0);
@@ -100,7 +101,8 @@ TEST_F(Factory, CreationArgumentsBecomeTheFlagsEachClassHasRoomFor) {
 TEST_F(Factory, KindDecidesTheList) {
     MControl* area = CreateNamedControl(manager_, Orvik::kAreaControl, &owner_, L"MPicture", 1, kRect, nullptr, 1, 1);
     MControl* first = CreateNamedControl(manager_, Orvik::kNormalControl, &owner_, L"MButton", 2, kRect, L"a", 1, 1);
-    MControl* second = CreateNamedControl(manager_, Orvik::kNormalControl, &owner_, L"CImageButton", 2, kRect, L"b", 1, 1);
+    MControl* second =
+        CreateNamedControl(manager_, Orvik::kNormalControl, &owner_, L"CImageButton", 2, kRect, L"b", 1, 1);
     ASSERT_NE(area, nullptr);
     ASSERT_EQ(manager_.GetControls()->size(), 2u);  // the area is not among the normal controls
     EXPECT_EQ(manager_.GetControls()->at(0).get(), first);

@@ -121,13 +121,27 @@ TEST_P(ButtonMouse, EventsAndFinalState) {
     const auto button = Make<MButton>();
     for (const Act act : sequence.acts) {
         switch (act) {
-            case Act::MoveIn: button->OnMouseMove(0, kInside); break;
-            case Act::MoveOut: button->OnMouseMove(0, kOutside); break;
-            case Act::DownIn: button->OnLButtonDown(MK_LBUTTON, kInside); break;
-            case Act::DownOut: button->OnLButtonDown(MK_LBUTTON, kOutside); break;
-            case Act::UpIn: button->OnLButtonUp(0, kInside); break;
-            case Act::UpOut: button->OnLButtonUp(0, kOutside); break;
-            case Act::DoubleIn: button->OnLButtonDblClk(MK_LBUTTON, kInside); break;
+            case Act::MoveIn:
+                button->OnMouseMove(0, kInside);
+                break;
+            case Act::MoveOut:
+                button->OnMouseMove(0, kOutside);
+                break;
+            case Act::DownIn:
+                button->OnLButtonDown(MK_LBUTTON, kInside);
+                break;
+            case Act::DownOut:
+                button->OnLButtonDown(MK_LBUTTON, kOutside);
+                break;
+            case Act::UpIn:
+                button->OnLButtonUp(0, kInside);
+                break;
+            case Act::UpOut:
+                button->OnLButtonUp(0, kOutside);
+                break;
+            case Act::DoubleIn:
+                button->OnLButtonDblClk(MK_LBUTTON, kInside);
+                break;
         }
     }
     EXPECT_EQ(owner_.events, sequence.events);
@@ -253,7 +267,8 @@ TEST_F(Buttons, ImageButtonStretchesWholeFramesAndCentresItsIcon) {
         // The 8-pixel corner stretched 1.3 times: its colour reaches past 8.
         EXPECT_EQ(canvas.Pixel(19, 6), kCorner[state]) << state;
         EXPECT_EQ(canvas.Pixel(30, 25), kFill[state]) << state;
-        EXPECT_EQ(BoundsOf(canvas, 0xFF8000), (CRect{20, 8, 30, 18})) << state;  // at (W - 10) / 2 + 2, (H - 10) / 2 - 4
+        // The icon at (W - 10) / 2 + 2, (H - 10) / 2 - 4 inside the frame.
+        EXPECT_EQ(BoundsOf(canvas, 0xFF8000), (CRect{20, 8, 30, 18})) << state;
         EXPECT_EQ(CountRgb(canvas, CRect{0, 0, 50, 40}, 0x8000FF, 0x20), 0) << state;
     }
 }
@@ -273,12 +288,13 @@ TEST_F(Buttons, IconThatDoesNotLoadLeavesNone) {
 // click reaches the owner.
 TEST_F(Buttons, OnAWindowHoverAndClickRepaintFromTheKeptRendering) {
     PaintedWindow window;
-    ASSERT_TRUE(window.Open(CRect{120, 120, 220, 160}, false));
+    // Away from where the other suites' windows open, should they run beside this one.
+    ASSERT_TRUE(window.Open(CRect{1500, 700, 1600, 740}, false));
     auto* button = window.Add<MButton>(9u, kButton, nullptr, 1, 1);
     ASSERT_EQ(button->SetImage(strip_.Name().c_str(), 4), 1);
     const auto shown = [&] {
         window.Pump(30);
-        return ReadScreen(120, 120, 100, 40)->Pixel(40, 20);
+        return ReadScreen(1500, 700, 100, 40)->Pixel(40, 20);
     };
     window.PaintNow();
     EXPECT_EQ(Rgb(shown()), Rgb(kFill[MButton::kNormal]));

@@ -61,9 +61,9 @@ TEST_P(PlacedPicture, AlignmentsPlaceTheImageUnscaled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PlacedPicture,
-                         testing::Values(Placement{0, 4, {0, 15}},    // the defaults: left, centred
-                                         Placement{2, 8, {70, 30}},   // right, bottom
-                                         Placement{1, 0, {35, 0}},    // centre, top
+                         testing::Values(Placement{0, 4, {0, 15}},     // the defaults: left, centred
+                                         Placement{2, 8, {70, 30}},    // right, bottom
+                                         Placement{1, 0, {35, 0}},     // centre, top
                                          Placement{7, 3, {35, 15}}));  // other values centre
 
 TEST_F(Pictures, TilesRepeatFromTheTopLeftAndAreCutAtTheEdges) {
