@@ -228,12 +228,8 @@ private:
     // click handler deletes it, a timer that deletes its control).
     class RoutingScope {
     public:
-        explicit RoutingScope(PaintManager& manager) : manager_(manager) { ++manager_.routingDepth_; }
-        ~RoutingScope() {
-            if (--manager_.routingDepth_ == 0) {
-                manager_.disposed_.clear();
-            }
-        }
+        explicit RoutingScope(PaintManager& manager);
+        ~RoutingScope();
         RoutingScope(const RoutingScope&) = delete;
         RoutingScope& operator=(const RoutingScope&) = delete;
 

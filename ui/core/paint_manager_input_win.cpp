@@ -48,6 +48,14 @@ bool Takes(MControl* control, unsigned flags, CPoint point) {
 
 }  // namespace
 
+PaintManager::RoutingScope::RoutingScope(PaintManager& manager) : manager_(manager) { ++manager_.routingDepth_; }
+
+PaintManager::RoutingScope::~RoutingScope() {
+    if (--manager_.routingDepth_ == 0) {
+        manager_.disposed_.clear();
+    }
+}
+
 void PaintManager::Dispose(std::unique_ptr<MControl> control) {
     if (routingDepth_ > 0) {
         disposed_.push_back(std::move(control));
