@@ -9,6 +9,8 @@ DeviceWorker::DeviceWorker(PipelineWindow& window) : window_(window) {}
 
 void DeviceWorker::QueueCommand(WorkerCommand command) { commands_.Push(command); }
 
+void DeviceWorker::QueueAfterNextTick(WorkerCommand command) { afterNextTick_.Push(command); }
+
 void DeviceWorker::SetUpdateCommands(UpdateCommands* updates) { updates_ = updates; }
 
 void DeviceWorker::SetDisplayChoice(DisplayChoice choice) {
@@ -22,6 +24,9 @@ void DeviceWorker::Run() {
     const std::optional<WorkerCommand> command = commands_.Pop();
     if (!command) {
         MonitorTick();
+        while (const std::optional<WorkerCommand> waiting = afterNextTick_.Pop()) {
+            commands_.Push(*waiting);
+        }
         return;
     }
     if (*command == kCommandDeviceScan) {

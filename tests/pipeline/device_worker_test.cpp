@@ -90,6 +90,30 @@ TEST_F(DeviceWorkerTest, StartUpCommandsRunBeforeTheFirstTick) {
     EXPECT_EQ(Orvik::Manager::GetCPUPower(), 65.0f);
 }
 
+// The program's start: the display gets a report before the update checks, which
+// may wait long on the network, and the checks keep their order.
+TEST_F(DeviceWorkerTest, CommandsForAfterTheNextTickWaitForItsReport) {
+    RecordingUpdates updates;
+    worker.SetUpdateCommands(&updates);
+    Publish(65.2f, 45.9f, 37.5f);
+    worker.QueueCommand(1);
+    worker.QueueAfterNextTick(5);
+    worker.QueueAfterNextTick(6);
+
+    worker.Step();
+    worker.Step();
+    EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:1", L"tick"}));
+    EXPECT_EQ(Reports().size(), 1u);
+    EXPECT_TRUE(updates.commands.empty());
+    worker.Step();
+    worker.Step();
+    EXPECT_EQ(updates.commands, (std::vector<WorkerCommand>{5, 6}));
+    worker.Step();
+    EXPECT_EQ(Reports().size(), 2u);
+    worker.Step();
+    EXPECT_EQ(updates.commands.size(), 2u);  // queued once, not after every tick
+}
+
 TEST_F(DeviceWorkerTest, TickFollowsTheChoicesOfTheMoment) {
     Publish(65.2f, 45.9f, 37.5f);
     worker.QueueCommand(1);
