@@ -9,8 +9,6 @@ constexpr int kLargeScreenHeight = 800;
 
 }  // namespace
 
-bool ScreenWantsDpiAwareness(int width, int height) {
-    return width < kLargeScreenWidth || height < kLargeScreenHeight;
-}
+bool ScreenWantsDpiAwareness(int width, int height) { return width < kLargeScreenWidth || height < kLargeScreenHeight; }
 
 }  // namespace Thermolyx

@@ -12,17 +12,17 @@ inline constexpr Orvik::CRect kModeArea{222, 109, 369, 220};
 // The settings page: its button sits left of the close button and shares its size;
 // the page shows the version, the display count, the light switch and the help link.
 inline constexpr Orvik::CRect kSettingsRect{335, 10, 361, 35};
-inline constexpr Orvik::CRect kVersionRect{30, 62, 370, 96};
-inline constexpr Orvik::CRect kDeviceCountRect{30, 100, 370, 134};
-inline constexpr Orvik::CRect kLightRect{30, 160, 162, 192};
-inline constexpr Orvik::CRect kHelpRect{237, 160, 369, 192};
+inline constexpr Orvik::CRect kVersionRect{38, 96, 180, 120};
+inline constexpr Orvik::CRect kDeviceCountRect{38, 124, 180, 148};
+inline constexpr Orvik::CRect kLightRect{30, 175, 162, 207};
+inline constexpr Orvik::CRect kHelpRect{237, 175, 369, 207};
 
 // What a left click in the main window does.
 enum class MainWindowClick {
-    Repaint,         // hits nothing: the window only repaints
-    Ignore,          // a switch hidden behind the settings page: nothing at all
-    ToggleMode,      // power <-> usage rate
-    ToggleUnit,      // Celsius <-> Fahrenheit
+    Repaint,     // hits nothing: the window only repaints
+    Ignore,      // a switch hidden behind the settings page: nothing at all
+    ToggleMode,  // power <-> usage rate
+    ToggleUnit,  // Celsius <-> Fahrenheit
     ToggleLight,
     OpenHelp,
     Hide,            // the close button: to the tray

@@ -17,13 +17,15 @@ std::optional<UpdatePrompt> PromptForUpdateResult(std::uintptr_t what, std::intp
         if (newer == 0) {
             return UpdatePrompt{L"The software is the latest version!", L"Software Updates", kMessageBoxOk, 0};
         }
-        return UpdatePrompt{Question(serverSoftwareVersion), L"Software Updates", kMessageBoxYesNo, kCommandInstallSoftware};
+        return UpdatePrompt{Question(serverSoftwareVersion), L"Software Updates", kMessageBoxYesNo,
+                            kCommandInstallSoftware};
     }
     if (what == 2) {
         if (newer == 0) {
             return UpdatePrompt{L"The Firmware is the latest version!", L"Firmware Updates", kMessageBoxOk, 0};
         }
-        return UpdatePrompt{Question(serverFirmwareVersion), L"Firmware Updates", kMessageBoxYesNo, kCommandInstallFirmware};
+        return UpdatePrompt{Question(serverFirmwareVersion), L"Firmware Updates", kMessageBoxYesNo,
+                            kCommandInstallFirmware};
     }
     return std::nullopt;
 }

@@ -12,7 +12,7 @@ namespace Thermolyx {
 struct UpdatePrompt {
     std::wstring text;
     std::wstring caption;
-    int style = 0;                  // 0 one OK button, 4 YES and NO
+    int style = 0;                   // 0 one OK button, 4 YES and NO
     WorkerCommand installOnYes = 0;  // 7 or 8 for a question; 0 for a notice
 };
 

@@ -27,7 +27,9 @@ TEST(StaleDisplayWatch, AsksForAScanAtTheThirdTickInARowWhereNoListedDisplayTook
          {kAllFailed, kAllFailed, kOneTookIt, kAllFailed, kAllFailed, kAllFailed},
          {false, false, false, false, false, true}},
         {"an empty list is no failure", {kNoDisplay, kNoDisplay, kNoDisplay, kNoDisplay}, {false, false, false, false}},
-        {"an empty list breaks the run", {kAllFailed, kAllFailed, kNoDisplay, kAllFailed}, {false, false, false, false}},
+        {"an empty list breaks the run",
+         {kAllFailed, kAllFailed, kNoDisplay, kAllFailed},
+         {false, false, false, false}},
     };
     for (const auto& c : cases) {
         StaleDisplayWatch watch;

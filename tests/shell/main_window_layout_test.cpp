@@ -29,7 +29,7 @@ TEST(ClickAt, TheMainPageHitsItsSwitchesAndButtonsAtTheirEdges) {
         {{360, 34}, MainWindowClick::ToggleSettings},
         {{363, 20}, MainWindowClick::Repaint},  // the gap between the two buttons
         {{50, 30}, MainWindowClick::Repaint},
-        {{40, 170}, MainWindowClick::ToggleUnit},  // the light switch is not on this page
+        {{40, 170}, MainWindowClick::ToggleUnit},   // the light switch is not on this page
         {{300, 170}, MainWindowClick::ToggleMode},  // nor the help link
         {{-1, -1}, MainWindowClick::Repaint},
     };
@@ -43,10 +43,12 @@ TEST(ClickAt, TheSettingsPageTakesItsControlsAndIgnoresTheCoveredSwitches) {
         CPoint point;
         MainWindowClick click;
     } cases[] = {
-        {{40, 170}, MainWindowClick::ToggleLight},
-        {{161, 191}, MainWindowClick::ToggleLight},
-        {{237, 160}, MainWindowClick::OpenHelp},
-        {{368, 191}, MainWindowClick::OpenHelp},
+        {{40, 185}, MainWindowClick::ToggleLight},
+        {{161, 206}, MainWindowClick::ToggleLight},
+        {{30, 175}, MainWindowClick::ToggleLight},
+        {{237, 175}, MainWindowClick::OpenHelp},
+        {{368, 206}, MainWindowClick::OpenHelp},
+        {{300, 207}, MainWindowClick::Ignore},  // just below the help link, in the mode area
         {{100, 120}, MainWindowClick::Ignore},  // unit area outside the light switch
         {{300, 210}, MainWindowClick::Ignore},  // mode area outside the help link
         {{170, 170}, MainWindowClick::Ignore},

@@ -45,8 +45,8 @@ public:
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"ThermolyxTestTopLevel";
         ::RegisterClassW(&windowClass);
-        window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", style, 300, 200, 120, 80,
-                                    nullptr, nullptr, windowClass.hInstance, nullptr);
+        window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", style, 300, 200, 120, 80, nullptr,
+                                    nullptr, windowClass.hInstance, nullptr);
     }
     ~TopLevelWindow() { ::DestroyWindow(window_); }
     TopLevelWindow(const TopLevelWindow&) = delete;
