@@ -5,7 +5,7 @@
 
 #include "base/product.h"
 #include "core/manager.h"
-#include "core/mwindow.h"
+#include "core/mdialog.h"
 #include "pipeline/hid_device.h"
 #include "render/mrender.h"
 #include "resources/program_resources.h"
@@ -18,7 +18,7 @@ namespace Thermolyx {
 // system takes; the 32-bit program hands it over with its size field 956.
 static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAW) == 956);
 
-TrayIcon::TrayIcon(Orvik::MWindow& window) : window_(window) { record_.cbSize = sizeof(record_); }
+TrayIcon::TrayIcon(Orvik::MDialog& window) : window_(window) { record_.cbSize = sizeof(record_); }
 
 TrayIcon::~TrayIcon() { Remove(); }
 

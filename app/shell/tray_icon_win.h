@@ -6,7 +6,7 @@
 #include "base/win/handles.h"
 
 namespace Orvik {
-class MWindow;
+class MDialog;
 }
 
 namespace Thermolyx {
@@ -17,7 +17,8 @@ inline constexpr UINT WM_TRAY_NOTIFY = WM_USER + 666;
 
 // The program's notification-area icon and its menu, for the main window that owns
 // it. The window forwards WM_TRAY_NOTIFY to OnNotify and its timer kRefreshTimer to
-// OnRefreshTimer; everything runs on the user-interface thread.
+// OnRefreshTimer; everything runs on the user-interface thread. The refresh timer is
+// the dialog's own, so it never collides with its controls' timers.
 class TrayIcon {
 public:
     static constexpr UINT kIconId = 109;
@@ -26,7 +27,7 @@ public:
     static constexpr UINT_PTR kRefreshTimer = 200;
     static constexpr UINT kRefreshPeriodMs = 10000;
 
-    explicit TrayIcon(Orvik::MWindow& window);
+    explicit TrayIcon(Orvik::MDialog& window);
     // Takes the icon out of the notification area if it is still there.
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
@@ -55,7 +56,7 @@ private:
     void ShowMenu();
     void MoveToCorner();
 
-    Orvik::MWindow& window_;
+    Orvik::MDialog& window_;
     NOTIFYICONDATAW record_ = {};
     Base::UniqueIcon icon_;
     // Kept apart from the icon: an icon file that fails to load still adds an empty

@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "click_win.h"
 #include "core/manager.h"
-#include "core/mwindow.h"
+#include "core/mdialog.h"
 #include "fake_display.h"
 #include "pipeline/hid_device.h"
 #include "shell/main_window_place_win.h"
@@ -26,7 +27,7 @@ using Thermolyx::WM_TRAY_NOTIFY;
 
 // What the main window does with its tray icon: forwards the callback and the refresh
 // timer, and notes the menu commands that reach it.
-class TrayHost : public Orvik::MWindow {
+class TrayHost : public Orvik::MDialog {
 public:
     TrayIcon tray{*this};
     std::vector<WORD> commands;
@@ -35,19 +36,17 @@ public:
         switch (message) {
             case WM_TRAY_NOTIFY:
                 return tray.OnNotify(lParam);
-            case WM_TIMER:
-                if (wParam == TrayIcon::kRefreshTimer) {
-                    tray.OnRefreshTimer();
-                    return 0;
-                }
-                break;
             case WM_COMMAND:
                 commands.push_back(LOWORD(wParam));
                 return 0;
             default:
-                break;
+                return MDialog::OnWindowMessage(message, wParam, lParam);
         }
-        return MWindow::OnWindowMessage(message, wParam, lParam);
+    }
+    void OnTimer(unsigned id) override {
+        if (id == TrayIcon::kRefreshTimer) {
+            tray.OnRefreshTimer();
+        }
     }
 };
 
@@ -233,15 +232,6 @@ struct MenuCase {
 };
 
 class TrayMenu : public TrayIconTest, public testing::WithParamInterface<MenuCase> {};
-
-void ClickAt(POINT point) {
-    ::SetCursorPos(point.x, point.y);
-    INPUT clicks[2] = {};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, clicks, sizeof(INPUT));
-}
 
 TEST_P(TrayMenu, ListsVersionDisplaysAndExitAndSendsTheChosenCommand) {
     const MenuCase& menuCase = GetParam();
