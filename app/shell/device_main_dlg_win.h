@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 
-#include "controls/mcontrol.h"  // the paint manager header destroys controls inline
 #include "core/mdialog.h"
 #include "pipeline/device_worker_win.h"
 #include "pipeline/pipeline_window.h"

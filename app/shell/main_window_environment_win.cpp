@@ -3,10 +3,10 @@
 #include <shellapi.h>
 
 #include "shell/orderly_exit_win.h"
-#include "shell/program_message_box_win.h"
 #include "shell/sensor_server_win.h"
 #include "shell/settings_registry_win.h"
 #include "shell/startup_task_win.h"
+#include "shell/ui_message_box_win.h"
 
 namespace Thermolyx {
 
@@ -19,7 +19,9 @@ MainWindowEnvironment ProgramEnvironment() {
     environment.launchServer = [] { LaunchSensorServer(); };
     environment.serverRunning = [] { return IsProcessRunning(kSensorServerExe); };
     environment.makeUpdater = [](HWND mainWindow) { return std::make_unique<Updater>(mainWindow); };
-    environment.showMessageBox = ShowProgramMessageBox;
+    environment.showMessageBox = [](const std::wstring& text, const std::wstring& caption, int style) {
+        return ShowMessageBox(text.c_str(), caption.c_str(), style);
+    };
     environment.openHelp = [](const std::wstring& address) {
         ::ShellExecuteW(nullptr, L"open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };
