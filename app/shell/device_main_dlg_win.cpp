@@ -1,6 +1,5 @@
 #include "shell/device_main_dlg_win.h"
 
-#include <dbt.h>
 #include <imm.h>
 
 #include "base/product.h"

@@ -224,12 +224,23 @@ TEST_F(MainWindowTest, AClickBesideTheSwitchesChangesNothing) {
     EXPECT_TRUE(::IsWindowVisible(window));
 }
 
-TEST_F(MainWindowTest, TheCloseButtonHidesTheWindowAndTheDisplayCarriesOn) {
+TEST_F(MainWindowTest, TheCloseButtonHidesTheWindowTheDisplayCarriesOnAndTheTrayBringsItBack) {
     Open();
     ASSERT_TRUE(ClickAt(window, {378, 22}));
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(window); }, 5s));
     const std::size_t hiddenAt = Reports();
     EXPECT_TRUE(PumpUntil([&] { return Reports() >= hiddenAt + 2; }, 5s));
+
+    ::MoveWindow(window, 100, 100, 400, 250, FALSE);
+    // Download progress shares the tray's message: a value that is no mouse message changes nothing.
+    ::SendMessageW(window, Thermolyx::WM_TRAY_NOTIFY, 0, 40);
+    EXPECT_FALSE(::IsWindowVisible(window));
+    ::SendMessageW(window, Thermolyx::WM_TRAY_NOTIFY, 0, WM_LBUTTONDOWN);
+    EXPECT_TRUE(::IsWindowVisible(window));
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, Thermolyx::MainWindowPlace().left);
+    EXPECT_EQ(rect.top, Thermolyx::MainWindowPlace().top);
 }
 
 // Ticks would repaint every second; a power of 999 W holds them back.
