@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "controls/mcontrol.h"
 #include "core/manager.h"
 #include "fake_display.h"
 #include "local_http_server_win.h"
@@ -261,9 +262,21 @@ TEST_F(MainWindowTest, TheCloseButtonRepaintsOnEnteringAndLeavingOnly) {
     EXPECT_GE(paintsAfter({200, 30}), 1);  // off it
 }
 
+// Which of the pictures show: light 31, unit 32, mode 33, help 34.
+std::vector<int> PicturesShown(DeviceMainDlg& dialog) {
+    std::vector<int> shown;
+    for (const unsigned id : {31u, 32u, 33u, 34u}) {
+        const Orvik::MControl* picture = dialog.GetControl(id);
+        shown.push_back(picture != nullptr && picture->IsVisible() ? 1 : 0);
+    }
+    return shown;
+}
+
 TEST_F(MainWindowTest, TheSettingsPageSwitchesTheLightOpensHelpAndHoldsTheSwitches) {
     Open();
+    EXPECT_EQ(PicturesShown(*dialog), (std::vector<int>{0, 1, 1, 0}));
     ASSERT_TRUE(ClickAt(window, {348, 22}));  // settings button
+    ASSERT_TRUE(PumpUntil([&] { return PicturesShown(*dialog) == std::vector<int>{1, 0, 0, 1}; }, 5s));
     ASSERT_TRUE(ClickAt(window, {96, 190}));  // light switch
     ASSERT_TRUE(PumpUntil([&] { return RegistryText(L"led_switch") == L"2"; }, 5s));
     ASSERT_TRUE(ClickAt(window, {100, 212}));  // the unit area below the light switch: covered
@@ -275,6 +288,7 @@ TEST_F(MainWindowTest, TheSettingsPageSwitchesTheLightOpensHelpAndHoldsTheSwitch
     EXPECT_EQ(RegistryText(L"device_type"), L"");
 
     ASSERT_TRUE(ClickAt(window, {348, 22}));  // back
+    ASSERT_TRUE(PumpUntil([&] { return PicturesShown(*dialog) == std::vector<int>{0, 1, 1, 0}; }, 5s));
     ASSERT_TRUE(ClickAt(window, {96, 190}));  // now the unit area again
     ASSERT_TRUE(PumpUntil([&] { return RegistryText(L"tempe_type") == L"1"; }, 5s));
     EXPECT_EQ(RegistryText(L"led_switch"), L"2");
