@@ -41,7 +41,9 @@ class ProgramTest(unittest.TestCase):
         screen_width, screen_height = map(int, subprocess.run(
             ["xdotool", "getdisplaygeometry"], capture_output=True, text=True, check=True).stdout.split())
         # No taskbar on the virtual display: the work area is the whole screen.
-        self.assertEqual(program.geometry(), (screen_width - 402, screen_height - 252, WIDTH, HEIGHT))
+        corner = (screen_width - 402, screen_height - 252, WIDTH, HEIGHT)
+        # Wine makes the X window afresh as it turns layered: ask until it settles.
+        self.assertTrue(program.wait_until(lambda: program.geometry() == corner, 10), program.geometry())
         self.assertTrue(program.wait_until(lambda: program.setting("led_switch") == "1", 10))
         self.assertTrue(program.wait_until(lambda: program.running("SensovoServer.exe"), 10))
         self.assertIsNone(program.setting("tempe_type"))
