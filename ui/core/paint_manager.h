@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+// The control lists own their controls and the routing scope frees them inline.
+#include "controls/mcontrol.h"
 #include "core/drop_target_win.h"
 #include "core/font_store.h"
 #include "core/gdi_handles.h"
