@@ -154,7 +154,8 @@ void Updater::CheckFirmwareUpdate(bool answering) {
     if (version >= 0) {
         std::snprintf(display, sizeof(display), "display has %x", static_cast<unsigned>(version));
     }
-    LogLine("firmware check: server has " + Base::EncodeUtf8(text) + ", " + display + (newer ? ": newer" : ": not newer"));
+    LogLine("firmware check: server has " + Base::EncodeUtf8(text) + ", " + display +
+            (newer ? ": newer" : ": not newer"));
     if (answering || newer) {
         PostResult(kUpdateResultFirmware, newer);
     }

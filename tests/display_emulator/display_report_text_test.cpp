@@ -29,15 +29,15 @@ TEST(DisplayReportText, ShowsWhatTheProgramEncoded) {
         const char* shown;
     };
     const Case cases[] = {
-        {{65.2f, 45.9f, 37.5f}, {0, 0}, "45 \xC2\xB0" "C | 65 W"},
-        {{65.2f, 45.9f, 37.5f}, {1, 1}, "113 \xC2\xB0" "F | 37 %"},
-        {{65.2f, 45.9f, 37.5f}, {0, 1}, "45 \xC2\xB0" "C | 37 %"},
-        {{0.0f, 0.0f, 0.0f}, {0, 0}, "0 \xC2\xB0" "C | 0 W"},
-        {{998.9f, 600.0f, 130.0f}, {1, 1}, "999 \xC2\xB0" "F | 100 %"},
-        {{998.9f, 600.0f, 130.0f}, {0, 0}, "600 \xC2\xB0" "C | 998 W"},
+        {{65.2f, 45.9f, 37.5f}, {0, 0}, "45 °C | 65 W"},
+        {{65.2f, 45.9f, 37.5f}, {1, 1}, "113 °F | 37 %"},
+        {{65.2f, 45.9f, 37.5f}, {0, 1}, "45 °C | 37 %"},
+        {{0.0f, 0.0f, 0.0f}, {0, 0}, "0 °C | 0 W"},
+        {{998.9f, 600.0f, 130.0f}, {1, 1}, "999 °F | 100 %"},
+        {{998.9f, 600.0f, 130.0f}, {0, 0}, "600 °C | 998 W"},
         // Below zero every digit keeps the sign.
-        {{12.0f, -5.0f, 1.0f}, {0, 0}, "-5 \xC2\xB0" "C | 12 W"},
-        {{12.0f, -123.0f, 1.0f}, {0, 0}, "-123 \xC2\xB0" "C | 12 W"},
+        {{12.0f, -5.0f, 1.0f}, {0, 0}, "-5 °C | 12 W"},
+        {{12.0f, -123.0f, 1.0f}, {0, 0}, "-123 °C | 12 W"},
     };
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes = SentBytes(c.readings, c.choice);
@@ -60,10 +60,10 @@ TEST(DisplayReportText, NamesWhatADisplayWouldNotExpect) {
         const char* shown;
     };
     const Case cases[] = {
-        {4, 0x20, 65, "45 \xC2\xB0" "C | 65 W (unknown flags 0x20)"},
-        {4, 0x00, 64, "45 \xC2\xB0" "C | 65 W (64 bytes)"},
-        {63, 0x5A, 65, "45 \xC2\xB0" "C | 65 W (byte 63 is 0x5a)"},
-        {64, 0x01, 65, "45 \xC2\xB0" "C | 65 W (byte 64 is 0x01)"},
+        {4, 0x20, 65, "45 °C | 65 W (unknown flags 0x20)"},
+        {4, 0x00, 64, "45 °C | 65 W (64 bytes)"},
+        {63, 0x5A, 65, "45 °C | 65 W (byte 63 is 0x5a)"},
+        {64, 0x01, 65, "45 °C | 65 W (byte 64 is 0x01)"},
         {0, 0x05, 65, "report id 5, not a display report (65 bytes)"},
         {4, 0x00, 5, "report cut short (5 bytes)"},
         {1, 0xFD, 64, "firmware version request"},

@@ -21,7 +21,7 @@ namespace {
 using fake_display::EmulatedDisplayLink;
 using fake_display::LinkSettings;
 
-constexpr char kCelsiusPower[] = "45 \xC2\xB0" "C | 65 W";
+constexpr char kCelsiusPower[] = "45 °C | 65 W";
 
 struct ReportLine {
     int display = 0;
@@ -97,22 +97,22 @@ TEST_F(EmulatedDisplayLinkTest, PlugsItsDisplaysAndWritesEachReportAsShown) {
     EXPECT_EQ(ReportLines(folder.Path() / "reports.txt"),
               (std::vector<ReportLine>{{displays[0], kCelsiusPower},
                                        {displays[1], kCelsiusPower},
-                                       {displays[0], "113 \xC2\xB0" "F | 37 %"},
-                                       {displays[1], "113 \xC2\xB0" "F | 37 %"},
+                                       {displays[0], "113 °F | 37 %"},
+                                       {displays[1], "113 °F | 37 %"},
                                        {displays[0], "firmware version request"}}));
 }
 
 TEST_F(EmulatedDisplayLinkTest, ReportsOfAnEarlierRunStayInTheFile) {
     {
         std::ofstream earlier(folder.Path() / "reports.txt", std::ios::binary);
-        earlier << "2026-01-01 00:00:00.000 display 9: 1 \xC2\xB0" "C | 1 W\n";
+        earlier << "2026-01-01 00:00:00.000 display 9: 1 °C | 1 W\n";
     }
     EmulatedDisplayLink link(Settings(1));
     HidDevice::Instance().ScanForDisplays();
     Send({0, 0});
     const std::vector<ReportLine> lines = ReportLines(folder.Path() / "reports.txt");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], (ReportLine{9, "1 \xC2\xB0" "C | 1 W"}));
+    EXPECT_EQ(lines[0], (ReportLine{9, "1 °C | 1 W"}));
     EXPECT_EQ(lines[1].shown, kCelsiusPower);
 }
 
@@ -135,13 +135,15 @@ public:
 
     // Handles what arrives until `count` notifications have come, or `timeout` passes.
     bool PumpUntilNotified(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-        return WaitUntil([&] {
-            MSG message;
-            while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                ::DispatchMessageW(&message);
-            }
-            return notifications.size() >= count;
-        }, timeout);
+        return WaitUntil(
+            [&] {
+                MSG message;
+                while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                    ::DispatchMessageW(&message);
+                }
+                return notifications.size() >= count;
+            },
+            timeout);
     }
 
     struct Notification {
@@ -211,9 +213,9 @@ TEST_F(EmulatedDisplayLinkTest, ControlFilePlugsAndUnplugsAndTheProgramFollows) 
     for (const auto& notification : window.notifications) {
         events.push_back(notification.event);
     }
-    EXPECT_EQ(events, (std::vector<WPARAM>{DBT_DEVICEARRIVAL, DBT_DEVICEARRIVAL, DBT_DEVICEREMOVECOMPLETE,
-                                           DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEREMOVECOMPLETE,
-                                           DBT_DEVICEREMOVECOMPLETE}));
+    EXPECT_EQ(events,
+              (std::vector<WPARAM>{DBT_DEVICEARRIVAL, DBT_DEVICEARRIVAL, DBT_DEVICEREMOVECOMPLETE,
+                                   DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEREMOVECOMPLETE, DBT_DEVICEREMOVECOMPLETE}));
     EXPECT_EQ(DisplayOfPath(Base::EncodeUtf8(window.notifications[2].path)), second);
     for (int i = 0; i < 4; ++i) {
         worker.Step();

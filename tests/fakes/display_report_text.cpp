@@ -39,7 +39,7 @@ std::string DisplayReportText(const std::uint8_t* bytes, std::size_t length) {
         return text;
     }
     const std::uint8_t flags = bytes[4];
-    std::snprintf(text, sizeof(text), "%d %s | %d %s", Number(bytes + 1), (flags & kFahrenheit) ? "\xC2\xB0" "F" : "\xC2\xB0" "C",
+    std::snprintf(text, sizeof(text), "%d %s | %d %s", Number(bytes + 1), (flags & kFahrenheit) ? "°F" : "°C",
                   Number(bytes + 5), (flags & kUsageRate) ? "%" : "W");
     std::string line = text;
     if ((flags & ~(kFahrenheit | kUsageRate)) != 0) {

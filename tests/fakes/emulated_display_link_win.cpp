@@ -57,8 +57,9 @@ std::string ReadControlFile(const std::filesystem::path& path) {
 std::wstring UsbInterfacePath(int display) {
     const Options device;
     wchar_t path[128] = {};
-    std::swprintf(path, std::size(path), L"\\\\?\\USB#VID_%04X&PID_%04X#EMULATED%d#{a5dcbf10-6530-11d2-901f-00c04fb951ed}",
-                  device.vendorId, device.productId, display);
+    std::swprintf(path, std::size(path),
+                  L"\\\\?\\USB#VID_%04X&PID_%04X#EMULATED%d#{a5dcbf10-6530-11d2-901f-00c04fb951ed}", device.vendorId,
+                  device.productId, display);
     return path;
 }
 

@@ -245,10 +245,10 @@ TEST_F(DeviceWorkerTest, ScanFollowsPlugAndUnplug) {
     // Every scan is logged with what it found; the ticks between them are not.
     const std::string firstPath = fake_display::VendorCollectionPath(display);
     const std::string secondPath = fake_display::VendorCollectionPath(second);
-    EXPECT_EQ(LogTexts(logFolder.Path() / "Thermolyx.log"),
-              (std::vector<std::string>{"device scan: 2 displays: " + firstPath + ", " + secondPath,
-                                        "sensor block mapped", "device scan: 1 display: " + secondPath,
-                                        "device scan: 0 displays"}));
+    EXPECT_EQ(
+        LogTexts(logFolder.Path() / "Thermolyx.log"),
+        (std::vector<std::string>{"device scan: 2 displays: " + firstPath + ", " + secondPath, "sensor block mapped",
+                                  "device scan: 1 display: " + secondPath, "device scan: 0 displays"}));
 }
 
 // The UI thread reads the view without a lock: a rescan must never move it.
