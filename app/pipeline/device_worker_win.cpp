@@ -74,6 +74,8 @@ void DeviceWorker::MonitorTick() {
         window_.InvalidateReadings();
         WriteOutcome outcome;
         if (HidDevice::Instance().WriteAll(frame->report.data(), &outcome) && staleDisplays_.NoteWrite(outcome)) {
+            LogLine("no display took the last " + std::to_string(StaleDisplayWatch::kFailedTicksBeforeScan) +
+                    " reports: device scan queued");
             commands_.Push(kCommandDeviceScan);
         }
     }

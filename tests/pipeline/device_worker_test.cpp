@@ -281,6 +281,8 @@ TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
     Publish(10.0f, 20.0f, 30.0f);
     worker.QueueCommand(1);
     worker.Step();
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
     fake_display::Unplug(display);
     const int returned = fake_display::Plug();
     for (int i = 0; i < 3; ++i) {
@@ -291,6 +293,9 @@ TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
     worker.Step();
     EXPECT_EQ(window.Count(L"Device:1"), 2);
     EXPECT_EQ(fake_display::SentReports(returned).size(), 1u);
+    EXPECT_EQ(LogTexts(logFolder.Path() / "Thermolyx.log"),
+              (std::vector<std::string>{"no display took the last 3 reports: device scan queued",
+                                        "device scan: 1 display: " + fake_display::VendorCollectionPath(returned)}));
 }
 
 TEST_F(DeviceWorkerTest, FailedTicksWithoutDisplaysOrWithOneWorkingDisplayBringNoScan) {
