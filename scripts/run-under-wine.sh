@@ -134,7 +134,10 @@ read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 import -window root -crop "${width}x${height}+${left}+${top}" +repage "$screenshot"
 say "screenshot of the window: $screenshot"
-say "the program's log: $WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Caloryn Files/Thermolyx.log"
+log="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Caloryn Files/Thermolyx.log"
+if [ -f "$log" ]; then
+    say "the program's log: $log"
+fi
 say "plug emulated displays in or out: echo 2 > $control"
 
 # Follow the reports until the time is up or Ctrl-C.
