@@ -8,6 +8,7 @@ extern "C" {
 #include <hidpi.h>
 }
 
+#include "log/program_log_win.h"
 #include "pipeline/display_ids.h"
 #include "pipeline/interface_change.h"
 
@@ -75,6 +76,7 @@ LRESULT HandleDeviceChange(WPARAM event, LPARAM data, DeviceWorker& worker) {
 
 LRESULT HandlePowerBroadcast(WPARAM event, DeviceWorker& worker) {
     if (event == PBT_APMRESUMEAUTOMATIC) {
+        LogLine("resumed from sleep: device scan queued");
         worker.QueueCommand(kCommandDeviceScan);
     }
     return TRUE;

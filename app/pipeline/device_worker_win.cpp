@@ -1,9 +1,26 @@
 #include "pipeline/device_worker_win.h"
 
 #include "core/manager.h"
+#include "log/program_log_win.h"
 #include "pipeline/hid_device.h"
 
 namespace Thermolyx {
+
+namespace {
+
+// "device scan: 2 displays: PATH, PATH".
+std::string DeviceScanLogLine(const std::vector<std::string>& paths) {
+    std::string line = "device scan: " + std::to_string(paths.size()) + (paths.size() == 1 ? " display" : " displays");
+    const char* separator = ": ";
+    for (const std::string& path : paths) {
+        line += separator;
+        line += path;
+        separator = ", ";
+    }
+    return line;
+}
+
+}  // namespace
 
 DeviceWorker::DeviceWorker(PipelineWindow& window) : window_(window) {}
 
@@ -57,6 +74,8 @@ void DeviceWorker::MonitorTick() {
         window_.InvalidateReadings();
         WriteOutcome outcome;
         if (HidDevice::Instance().WriteAll(frame->report.data(), &outcome) && staleDisplays_.NoteWrite(outcome)) {
+            LogLine("no display took the last " + std::to_string(StaleDisplayWatch::kFailedTicksBeforeScan) +
+                    " reports: device scan queued");
             commands_.Push(kCommandDeviceScan);
         }
     }
@@ -68,8 +87,20 @@ void DeviceWorker::DeviceScan() {
     HidDevice& hid = HidDevice::Instance();
     hid.ScanForDisplays();
     window_.SetDeviceCountText(DeviceCountText(hid.DeviceCount()));
+    LogLine(DeviceScanLogLine(hid.DevicePaths()));
 
-    sensorBlock_.MapSensorBlock();
+    if (sensorBlock_.View() != nullptr) {
+        return;
+    }
+    bool created = false;
+    if (!sensorBlock_.MapSensorBlock(&created)) {
+        LogFailure("sensor block not mapped", ::GetLastError());
+    } else if (created) {
+        // Readings stay 0 until a server opens the block and writes them.
+        LogLine("sensor block mapped: created here, no sensor server has opened it yet");
+    } else {
+        LogLine("sensor block mapped");
+    }
 }
 
 std::wstring DeviceCountText(int count) { return L"Device:" + std::to_wstring(count > 0 ? count : 0); }

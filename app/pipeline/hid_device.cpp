@@ -90,6 +90,7 @@ void HidDevice::TryOpen(const hid_device_info& info) {
 
     auto entry = std::make_unique<HidDeviceEntry>();
     entry->device = std::move(device);
+    entry->path = info.path;
     devices_.push_back(std::move(entry));
     deviceCount_ = static_cast<int>(devices_.size());
 }
@@ -138,3 +139,11 @@ void HidDevice::LeaveOutFirst() {
 }
 
 int HidDevice::DeviceCount() const { return deviceCount_; }
+
+std::vector<std::string> HidDevice::DevicePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& entry : devices_) {
+        paths.push_back(entry->path);
+    }
+    return paths;
+}

@@ -40,9 +40,10 @@ using HidDeviceHandle = std::shared_ptr<hid_device>;
 
 }  // namespace Thermolyx
 
-// One open display interface: only its device handle is ever used.
+// One open display interface: its handle, and its path for the program's log.
 struct HidDeviceEntry {
     Thermolyx::HidDeviceHandle device;
+    std::string path;
 };
 
 // The program's only link to the displays. One object per process; every operation
@@ -71,6 +72,8 @@ public:
     // display that does not answer within the deadline is left out until the next scan.
     bool ReadFirmwareVersion(std::int32_t& version);
     int DeviceCount() const;
+    // The HID library's paths of the open displays, in list order (worker thread).
+    std::vector<std::string> DevicePaths() const;
 
     // 1 while the device list is live: set by the device scan, cleared by CloseAll.
     std::int32_t enabled = 0;

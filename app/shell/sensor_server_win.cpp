@@ -3,11 +3,15 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "base/utf8_text.h"
 #include "base/win/handles.h"
 #include "base/win/program_folder_win.h"
+#include "log/program_log_win.h"
 #include "shell/program_paths.h"
 #include "shell/windows_version_win.h"
 
+using Thermolyx::LogFailure;
+using Thermolyx::LogLine;
 using Thermolyx::SensorServerCommandLine;
 
 namespace {
@@ -33,12 +37,20 @@ bool ForEachProcessNamed(const wchar_t* name, Visit visit) {
 }  // namespace
 
 bool KillProcessByName(const wchar_t* name) {
-    return ForEachProcessNamed(name, [](DWORD id) {
+    const std::string shownName = Base::EncodeUtf8(name);
+    const bool listed = ForEachProcessNamed(name, [&](DWORD id) {
+        const std::string what = shownName + " (process " + std::to_string(id) + ")";
         Base::UniqueHandle process(::OpenProcess(PROCESS_ALL_ACCESS, FALSE, id));
-        if (process) {
-            ::TerminateProcess(process.Get(), 0);
+        if (process && ::TerminateProcess(process.Get(), 0)) {
+            LogLine("stopped " + what);
+        } else {
+            LogFailure("could not stop " + what, ::GetLastError());
         }
     });
+    if (!listed) {
+        LogFailure("could not list the processes to stop " + shownName, ::GetLastError());
+    }
+    return listed;
 }
 
 namespace Thermolyx {
@@ -57,9 +69,13 @@ void LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater) {
     std::wstring commandLine = SensorServerCommandLine(programFolder, win10OrLater);
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION created = {};
-    if (::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                         &created)) {
-        Base::UniqueHandle process(created.hProcess);
-        Base::UniqueHandle thread(created.hThread);
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &created)) {
+        LogFailure("sensor server not started: " + Base::EncodeUtf8(commandLine), ::GetLastError());
+        return;
     }
+    Base::UniqueHandle process(created.hProcess);
+    Base::UniqueHandle thread(created.hThread);
+    LogLine("sensor server started: " + Base::EncodeUtf8(commandLine) + " (process " +
+            std::to_string(created.dwProcessId) + ")");
 }

@@ -4,6 +4,7 @@
 #include "base/win/handles.h"
 #include "base/error_line.h"
 #include "base/win/program_folder_win.h"
+#include "log/program_log_win.h"
 #include "shell/program_paths.h"
 
 using Thermolyx::StartupTaskProgramPath;
@@ -26,8 +27,16 @@ HRESULT CreateRealService(ITaskService** service) {
                               reinterpret_cast<void**>(service));
 }
 
-int Fail(const char* message, HRESULT code) {
+// The standard error line as the registration has always written it, and the same
+// failure in the program's log.
+void ReportFailure(std::string_view message, HRESULT code) {
     Base::WriteErrorLine(Base::HresultLine(message, code));
+    const std::string_view step = message.substr(0, message.find(" with HRESULT"));
+    Thermolyx::LogFailure("logon task not registered: " + std::string(step), static_cast<DWORD>(code));
+}
+
+int Fail(const char* message, HRESULT code) {
+    ReportFailure(message, code);
     return kStoppedEarly;
 }
 
@@ -167,7 +176,9 @@ int Register(const TaskServiceFactory& createService, const std::wstring& progra
                                                   empty.Get(), TASK_LOGON_INTERACTIVE_TOKEN, emptyText.Get(), out);
     });
     if (FAILED(hr)) {
-        Base::WriteErrorLine(Base::HresultLine("Failed to register task definition with HRESULT: 0x", hr));
+        ReportFailure("Failed to register task definition with HRESULT: 0x", hr);
+    } else {
+        Thermolyx::LogLine("logon task registered");
     }
     return kRegistrationTried;
 }

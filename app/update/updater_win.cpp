@@ -2,11 +2,14 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 
 #include "base/product.h"
+#include "base/utf8_text.h"
 #include "base/win/handles.h"
+#include "log/program_log_win.h"
 #include "pipeline/hid_device.h"
 #include "update/package_signature_win.h"
 #include "update/staging_folder_win.h"
@@ -30,6 +33,33 @@ Base::UniqueFileHandle HoldInstaller(const std::wstring& path) {
         return {};
     }
     return file;
+}
+
+const char* FetchResultText(int result) {
+    switch (result) {
+        case HttpFetcher::kDone:
+            return "done";
+        case HttpFetcher::kStopped:
+            return "stopped";
+        case HttpFetcher::kNoInternet:
+            return "no internet handle";
+        default:
+            return "failed";
+    }
+}
+
+const char* TargetName(UpdateTarget target) { return target == UpdateTarget::Software ? "software" : "firmware"; }
+
+// The check's line when the "version" file gave nothing usable.
+void LogUnusableVersion(const char* what, const std::wstring& baseUrl, const FetchedText& fetched) {
+    std::string line = std::string(what) + " check: " + Base::EncodeUtf8(VersionUrl(baseUrl));
+    if (fetched.result != HttpFetcher::kDone) {
+        line += std::string(" not fetched (") + FetchResultText(fetched.result) + ")";
+    } else {
+        // The text itself may be anything (an error page): only its length goes into the log.
+        line += " gave no version (" + std::to_string(fetched.text.size()) + " characters)";
+    }
+    LogLine(line);
 }
 
 }  // namespace
@@ -76,7 +106,7 @@ void Updater::StopTransfers() {
     }
 }
 
-std::wstring Updater::FetchVersionText(const std::wstring& baseUrl) {
+FetchedText Updater::FetchVersionText(const std::wstring& baseUrl) {
     HttpFetcher fetcher(sources_.limits);
     {
         std::lock_guard guard(fetchersLock_);
@@ -85,20 +115,24 @@ std::wstring Updater::FetchVersionText(const std::wstring& baseUrl) {
         }
         checkFetcher_ = &fetcher;
     }
-    std::wstring text;
-    fetcher.FetchText(VersionUrl(baseUrl), text);  // a failure leaves the text empty
+    FetchedText fetched;
+    fetched.result = fetcher.FetchText(VersionUrl(baseUrl), fetched.text);  // a failure leaves the text empty
     std::lock_guard guard(fetchersLock_);
     checkFetcher_ = nullptr;
-    return text;
+    return fetched;
 }
 
 void Updater::CheckSoftwareUpdate(bool answering) {
-    const std::wstring text = FetchVersionText(sources_.softwareBaseUrl);
+    const FetchedText fetched = FetchVersionText(sources_.softwareBaseUrl);
+    const std::wstring& text = fetched.text;
     if (!IsAcceptedSoftwareVersion(text)) {
+        LogUnusableVersion("software", sources_.softwareBaseUrl, fetched);
         return;
     }
     StoreVersion(serverSoftwareVersion_, text);
     const bool newer = CompareVersions(Base::kProductVersion, text) >= 1;
+    LogLine("software check: server has " + Base::EncodeUtf8(text) + ", this is " +
+            Base::EncodeUtf8(Base::kProductVersion) + (newer ? ": newer" : ": not newer"));
     if (answering || newer) {
         PostResult(kUpdateResultSoftware, newer);
     }
@@ -106,14 +140,22 @@ void Updater::CheckSoftwareUpdate(bool answering) {
 
 void Updater::CheckFirmwareUpdate(bool answering) {
     StoreVersion(serverFirmwareVersion_, L"");
-    const std::wstring text = FetchVersionText(sources_.firmwareBaseUrl);
+    const FetchedText fetched = FetchVersionText(sources_.firmwareBaseUrl);
+    const std::wstring& text = fetched.text;
     if (!IsAcceptedFirmwareVersion(text)) {
+        LogUnusableVersion("firmware", sources_.firmwareBaseUrl, fetched);
         return;
     }
     StoreVersion(serverFirmwareVersion_, text);
     std::int32_t version = -1;
     HidDevice::Instance().ReadFirmwareVersion(version);  // no display leaves -1: never newer
     const bool newer = IsFirmwareNewer(text, version);
+    char display[32] = "no display answered";
+    if (version >= 0) {
+        std::snprintf(display, sizeof(display), "display has %x", static_cast<unsigned>(version));
+    }
+    LogLine("firmware check: server has " + Base::EncodeUtf8(text) + ", " + display +
+            (newer ? ": newer" : ": not newer"));
     if (answering || newer) {
         PostResult(kUpdateResultFirmware, newer);
     }
@@ -138,44 +180,67 @@ std::wstring Updater::ServerFirmwareVersion() const {
 }
 
 // One chain: each step must succeed before the next runs, and whatever is checked
-// stays open until it is used, so nothing can be swapped in between.
+// stays open until it is used, so nothing can be swapped in between. Every stop is
+// logged with its reason.
 bool Updater::Install(UpdateTarget target, const std::wstring& baseUrl, const std::wstring& serverVersion) {
+    const std::string what = std::string(TargetName(target)) + " install";
+    const auto stop = [&](const std::string& reason) {
+        LogLine(what + " stopped: " + reason);
+        return false;
+    };
+    const auto fail = [&](const std::string& step, DWORD error) {
+        LogFailure(what + " stopped: " + step, error);
+        return false;
+    };
     if (serverVersion.empty()) {
-        return false;  // no accepted version to fetch
+        return stop("no accepted version to fetch");
     }
     // A folder of this install's own, where no ordinary user can change anything.
     const std::wstring folder = PrepareInstallFolder(stagingRoot_);
     if (folder.empty()) {
-        return false;
+        return fail("no staging folder in " + Base::EncodeUtf8(stagingRoot_), ::GetLastError());
     }
     const UpdateFiles files = MakeUpdateFiles(target, serverVersion, baseUrl, folder);
+    LogLine(what + ": fetching " + Base::EncodeUtf8(files.downloadUrl));
     std::string signature;
-    if (sources_.publisherKey && downloadFetcher_.FetchBytes(files.signatureUrl, signature) != HttpFetcher::kDone) {
-        return false;
+    if (sources_.publisherKey) {
+        const int fetched = downloadFetcher_.FetchBytes(files.signatureUrl, signature);
+        if (fetched != HttpFetcher::kDone) {
+            return stop("signature " + Base::EncodeUtf8(files.signatureUrl) + " " + FetchResultText(fetched));
+        }
     }
-    if (downloadFetcher_.FetchToFile(files.downloadUrl, files.packagePath, mainWindow_) != HttpFetcher::kDone) {
-        return false;
+    const int downloaded = downloadFetcher_.FetchToFile(files.downloadUrl, files.packagePath, mainWindow_);
+    if (downloaded != HttpFetcher::kDone) {
+        return stop(std::string("download ") + FetchResultText(downloaded));
     }
     std::unique_ptr<ArchiveFile> package = ArchiveFile::Open(files.packagePath);  // shared for reading only
-    if (!package || package->Size() > sources_.limits.fileBytes) {
-        return false;
+    if (!package) {
+        return fail("package not opened", ::GetLastError());
+    }
+    if (package->Size() > sources_.limits.fileBytes) {
+        return stop("package of " + std::to_string(package->Size()) + " bytes is too large");
     }
     if (sources_.publisherKey && !IsSignedByPublisher(*package, signature, *sources_.publisherKey)) {
-        return false;
+        return stop("package not signed by the publisher");
     }
-    if (!ExtractEveryEntry(std::move(package), folder) || !::DeleteFileW(files.packagePath.c_str())) {
-        return false;
+    if (!ExtractEveryEntry(std::move(package), folder)) {
+        return stop("package not unpacked");
+    }
+    if (!::DeleteFileW(files.packagePath.c_str())) {
+        return fail("package not deleted after unpacking", ::GetLastError());
     }
     const Base::UniqueFileHandle installer = HoldInstaller(files.installerPath);
     if (!installer) {
-        return false;  // a package without its installer at the top: the program stays
+        // A package without its installer at the top: the program stays.
+        return fail("no installer " + Base::EncodeUtf8(files.installerPath), ::GetLastError());
     }
     // From its own folder, which stays while it runs; the next install removes it.
     const auto started = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(nullptr, L"open", files.installerPath.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
     if (started <= 32) {
-        return false;  // nothing runs in our place, so the program stays
+        return fail("installer not started", ::GetLastError());  // nothing runs in our place, so the program stays
     }
+    LogLine(what + ": started " + Base::EncodeUtf8(files.installerPath));
     // The window's thread ends the program: static objects must not be destroyed here
     // while that thread may still paint.
     ::PostMessageW(mainWindow_, WM_UPDATE_STARTED,

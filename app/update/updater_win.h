@@ -23,6 +23,12 @@ inline constexpr WPARAM kUpdateResultFirmware = 2;
 // the main window ends the program on its own thread.
 inline constexpr UINT WM_UPDATE_STARTED = WM_USER + 669;
 
+// A "version" file as fetched: the text, and HttpFetcher's result code.
+struct FetchedText {
+    int result = HttpFetcher::kFailed;
+    std::wstring text;
+};
+
 // Worker commands 3 to 8: the version checks, which answer the main window with
 // WM_UPDATE_RESULT, and the installs, which download, check and unpack a package in a
 // folder of their own, start the installer inside and tell the main window with
@@ -54,8 +60,8 @@ public:
 
 private:
     bool Install(UpdateTarget target, const std::wstring& baseUrl, const std::wstring& serverVersion);
-    // The version file's text; empty on any failure.
-    std::wstring FetchVersionText(const std::wstring& baseUrl);
+    // The version file's text (empty on any failure) and the fetch's result.
+    FetchedText FetchVersionText(const std::wstring& baseUrl);
     void PostResult(WPARAM what, bool newer) const;
     void StoreVersion(std::wstring& version, const std::wstring& text);
 

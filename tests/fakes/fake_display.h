@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ void SetAnswerLength(int display, int length);
 // Feature reads block, like hidapi's Windows backend waiting on a display that never
 // answers, until this is cleared or the display is unplugged; then they fail.
 void SetReadHangs(int display, bool hangs);
+
+// Called with every feature report a display's vendor collection accepts, on the
+// sending thread, outside the emulator's lock; an empty function stops the calls.
+using ReportObserver = std::function<void(int display, const std::vector<std::uint8_t>& bytes)>;
+void SetReportObserver(ReportObserver observer);
 
 // Feature reports sent to the vendor collection / the second collection.
 std::vector<SentReport> SentReports(int display);

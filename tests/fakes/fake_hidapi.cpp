@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <condition_variable>
 
 #include "fake_display.h"
@@ -40,6 +41,7 @@ struct State {
     std::mutex lock;
     std::condition_variable hangReleased;
     std::map<int, Display> displays;
+    fake_display::ReportObserver observer;
     int nextId = 1;
     int openHandles = 0;
 };
@@ -157,6 +159,12 @@ std::string VendorCollectionPath(int id) {
     return WithDisplay(id, [](Display& display, int displayId) { return PathOf(displayId, display, true); });
 }
 
+void SetReportObserver(ReportObserver observer) {
+    State& state = TheState();
+    std::lock_guard guard(state.lock);
+    state.observer = std::move(observer);
+}
+
 int OpenHandles() {
     State& state = TheState();
     std::lock_guard guard(state.lock);
@@ -259,17 +267,22 @@ int HID_API_EXPORT_CALL hid_get_product_string(hid_device* dev, wchar_t* string,
 
 int HID_API_EXPORT HID_API_CALL hid_send_feature_report(hid_device* dev, const unsigned char* data, size_t length) {
     State& state = TheState();
-    std::lock_guard guard(state.lock);
+    std::unique_lock guard(state.lock);
     Display& display = state.displays.at(dev->display);
     if (!display.plugged || display.sendFails || length == 0) {
         return -1;
     }
     fake_display::SentReport report{std::vector<std::uint8_t>(data, data + length)};
-    if (dev->vendorCollection) {
-        display.vendorReports.push_back(report);
-        display.versionAsked = length >= 2 && data[0] == kReportId && data[1] == kVersionRequest;
-    } else {
+    if (!dev->vendorCollection) {
         display.secondReports.push_back(report);
+        return static_cast<int>(length);
+    }
+    display.vendorReports.push_back(report);
+    display.versionAsked = length >= 2 && data[0] == kReportId && data[1] == kVersionRequest;
+    const fake_display::ReportObserver observer = state.observer;
+    guard.unlock();
+    if (observer) {
+        observer(dev->display, report.bytes);
     }
     return static_cast<int>(length);
 }

@@ -11,10 +11,14 @@ extern "C" {
 #include <hidsdi.h>
 }
 
+#include <algorithm>
 #include <vector>
 
 #include "fake_display.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
 #include "pipeline/hid_device.h"
+#include "temp_folder.h"
 #include "worker_fixture_win.h"
 
 using Thermolyx::InterfaceHasVendorCollection;
@@ -81,6 +85,8 @@ TEST(HandleDeviceChange, QueuesScansOnlyForTheDisplay) {
 }
 
 TEST(HandlePowerBroadcast, OnlyTheResumeFromSleepQueuesAScan) {
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
     RecordingWindow window;
     TestWorker worker{window};
     const struct {
@@ -97,6 +103,8 @@ TEST(HandlePowerBroadcast, OnlyTheResumeFromSleepQueuesAScan) {
         EXPECT_EQ(ScansQueued(worker, window), c.scans) << c.event;
     }
     HidDevice::Instance().CloseAll();
+    const std::vector<std::string> logged = LogTexts(logFolder.Path() / "Thermolyx.log");
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "resumed from sleep: device scan queued"), 1);
 }
 
 struct RecordedRegistration {

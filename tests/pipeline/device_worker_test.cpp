@@ -8,7 +8,10 @@
 
 #include "core/manager.h"
 #include "fake_display.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
 #include "pipeline/hid_device.h"
+#include "temp_folder.h"
 #include "wait_until.h"
 #include "worker_fixture_win.h"
 
@@ -243,6 +246,8 @@ TEST_F(DeviceWorkerTest, TicksComeAboutASecondApartAndStopIsPrompt) {
 }
 
 TEST_F(DeviceWorkerTest, ScanFollowsPlugAndUnplug) {
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
     const int second = fake_display::Plug();
     Publish(10.0f, 20.0f, 30.0f);
     worker.QueueCommand(1);
@@ -260,6 +265,14 @@ TEST_F(DeviceWorkerTest, ScanFollowsPlugAndUnplug) {
     EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:2", L"tick", L"Device:1", L"Device:0", L"tick"}));
     EXPECT_EQ(fake_display::SentReports(second).size(), 1u);
     EXPECT_EQ(fake_display::OpenHandles(), 0);
+
+    // Every scan is logged with what it found; the ticks between them are not.
+    const std::string firstPath = fake_display::VendorCollectionPath(display);
+    const std::string secondPath = fake_display::VendorCollectionPath(second);
+    EXPECT_EQ(
+        LogTexts(logFolder.Path() / "Thermolyx.log"),
+        (std::vector<std::string>{"device scan: 2 displays: " + firstPath + ", " + secondPath, "sensor block mapped",
+                                  "device scan: 1 display: " + secondPath, "device scan: 0 displays"}));
 }
 
 // A display that came back under a new handle without any notice: the old handle
@@ -268,6 +281,8 @@ TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
     Publish(10.0f, 20.0f, 30.0f);
     worker.QueueCommand(1);
     worker.Step();
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
     fake_display::Unplug(display);
     const int returned = fake_display::Plug();
     for (int i = 0; i < 3; ++i) {
@@ -278,6 +293,9 @@ TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
     worker.Step();
     EXPECT_EQ(window.Count(L"Device:1"), 2);
     EXPECT_EQ(fake_display::SentReports(returned).size(), 1u);
+    EXPECT_EQ(LogTexts(logFolder.Path() / "Thermolyx.log"),
+              (std::vector<std::string>{"no display took the last 3 reports: device scan queued",
+                                        "device scan: 1 display: " + fake_display::VendorCollectionPath(returned)}));
 }
 
 TEST_F(DeviceWorkerTest, FailedTicksWithoutDisplaysOrWithOneWorkingDisplayBringNoScan) {

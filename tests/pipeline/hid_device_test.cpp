@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "fake_display.h"
 #include "wait_until.h"
@@ -119,11 +121,14 @@ TEST_F(HidDeviceTest, EachScanRebuildsTheListFromScratch) {
     Scan();
     EXPECT_EQ(hid.DeviceCount(), 2);
     EXPECT_EQ(fake_display::OpenHandles(), 2);
+    EXPECT_EQ(hid.DevicePaths(), (std::vector<std::string>{fake_display::VendorCollectionPath(first),
+                                                           fake_display::VendorCollectionPath(second)}));
 
     fake_display::Unplug(first);
     Scan();
     EXPECT_EQ(hid.DeviceCount(), 1);
     EXPECT_EQ(fake_display::OpenHandles(), 1);
+    EXPECT_EQ(hid.DevicePaths(), std::vector<std::string>{fake_display::VendorCollectionPath(second)});
     const DisplayReport report = SampleReport();
     hid.WriteAll(report.data());
     EXPECT_EQ(fake_display::SentReports(second).size(), 1u);
@@ -133,6 +138,7 @@ TEST_F(HidDeviceTest, EachScanRebuildsTheListFromScratch) {
     EXPECT_EQ(hid.enabled, 0);
     EXPECT_EQ(hid.DeviceCount(), 0);
     EXPECT_EQ(fake_display::OpenHandles(), 0);
+    EXPECT_TRUE(hid.DevicePaths().empty());
 }
 
 TEST_F(HidDeviceTest, FailuresOfOneDisplayDoNotStopTheOthers) {

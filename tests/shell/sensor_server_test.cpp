@@ -5,15 +5,21 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "base/utf8_text.h"
 #include "base/win/handles.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
 #include "process_list_win.h"
 #include "temp_folder.h"
 #include "test_files_win.h"
+#include "shell/program_paths.h"
 #include "shell/server_watch.h"
 #include "wait_until.h"
 
 using Thermolyx::IsProcessRunning;
+using Thermolyx::SensorServerCommandLine;
 using Thermolyx::ServerWatch;
 
 namespace {
@@ -22,6 +28,8 @@ using testing::ElementsAre;
 using testing::Field;
 using testing::IsEmpty;
 using testing::SizeIs;
+using testing::StartsWith;
+using testing::UnorderedElementsAreArray;
 
 // A scratch folder laid out as the program's folder, with both server builds.
 class ProgramFolderWithServers : public testing::Test {
@@ -42,7 +50,15 @@ protected:
         return found;
     }
 
+    // The program's log, in a folder of its own beside the program folder.
+    void StartLog() {
+        logFolder.emplace();
+        Thermolyx::StartProgramLog(logFolder->Wide());
+    }
+    std::vector<std::string> Logged() const { return LogTexts(logFolder->Path() / "Thermolyx.log"); }
+
     TempFolder folder;
+    std::optional<TempFolder> logFolder;
     // Declared after the folder: the servers end before their files are removed.
     struct Reaper {
         const TempFolder& folder;
@@ -52,10 +68,16 @@ protected:
 
 TEST_F(ProgramFolderWithServers, StartsTheBuildThatFitsTheWindowsVersion) {
     for (const bool win10OrLater : {true, false}) {
+        StartLog();
         LaunchSensorServer(folder.Wide(), win10OrLater);
         const std::wstring expected =
             folder.Wide() + (win10OrLater ? L"Sensovo" : L"SensovoWin7") + L"\\SensovoServer.exe";
-        EXPECT_THAT(WaitForServers(1), ElementsAre(Field(&ProcessImage::path, expected)));
+        const std::vector<ProcessImage> started = WaitForServers(1);
+        EXPECT_THAT(started, ElementsAre(Field(&ProcessImage::path, expected)));
+        ASSERT_THAT(started, SizeIs(1));
+        EXPECT_THAT(Logged(), ElementsAre("sensor server started: " +
+                                          Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), win10OrLater)) +
+                                          " (process " + std::to_string(started[0].id) + ")"));
         EndProcessesUnder(folder.Wide());
     }
 }
@@ -67,11 +89,14 @@ TEST_F(ProgramFolderWithServers, SecondLaunchStartsAnotherServer) {
     EXPECT_THAT(WaitForServers(2), SizeIs(2));
 }
 
-TEST_F(ProgramFolderWithServers, MissingServerStartsNothing) {
+TEST_F(ProgramFolderWithServers, MissingServerStartsNothingAndLogsWhy) {
     ASSERT_TRUE(::DeleteFileW((folder.Wide() + L"SensovoWin7\\SensovoServer.exe").c_str()));
+    StartLog();
     LaunchSensorServer(folder.Wide(), false);
     ::Sleep(500);
     EXPECT_THAT(ProcessesUnder(folder.Wide()), IsEmpty());
+    const std::string commandLine = Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), false));
+    EXPECT_THAT(Logged(), ElementsAre(StartsWith("sensor server not started: " + commandLine + ": error 2: ")));
 }
 
 // A program folder with a blank in it: the first word followed by ".exe" must not be
@@ -122,14 +147,19 @@ TEST_F(NamedProbes, StopsEveryProcessOfThatNameWhateverItsCase) {
     ::CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
     EXPECT_TRUE(IsProcessRunning(upper.c_str()));
 
+    StartLog();
     EXPECT_TRUE(KillProcessByName(upper.c_str()));
+    std::vector<std::string> expectedLog;
     for (auto& probe : probes) {
         ASSERT_EQ(::WaitForSingleObject(probe.Get(), 5000), WAIT_OBJECT_0);
         DWORD exitCode = 1;
         ::GetExitCodeProcess(probe.Get(), &exitCode);
         EXPECT_EQ(exitCode, 0u);
+        expectedLog.push_back("stopped " + Base::EncodeUtf8(upper) + " (process " +
+                              std::to_string(::GetProcessId(probe.Get())) + ")");
     }
     EXPECT_FALSE(IsProcessRunning(name.c_str()));
+    EXPECT_THAT(Logged(), UnorderedElementsAreArray(expectedLog));
 }
 
 TEST_F(NamedProbes, StopsNothingWhenNoNameMatches) {

@@ -5,6 +5,9 @@
 
 #include "com_thread_win.h"
 #include "fake_task_scheduler_win.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
+#include "temp_folder.h"
 #include "wine_win.h"
 
 using Thermolyx::TaskServiceFactory;
@@ -43,11 +46,14 @@ TaskServiceFactory FactoryOf(FakeTaskScheduler& scheduler) {
 }
 
 TEST(StartupTask, RegistersTheLogonTaskWithEveryValue) {
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
     FakeTaskScheduler scheduler;
     const Outcome outcome = Register(FactoryOf(scheduler));
 
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(LogTexts(logFolder.Path() / "Thermolyx.log"), std::vector<std::string>{"logon task registered"});
     EXPECT_FALSE(outcome.comLeftInitialised);
     EXPECT_THAT(scheduler.HeldReferences(), Each(0));
     EXPECT_FALSE(scheduler.ReleasedWithoutCom());
@@ -98,12 +104,19 @@ class StartupTaskFailure : public testing::TestWithParam<FailingStep> {};
 // obtained and ends COM; only the registration itself counts as reached.
 TEST_P(StartupTaskFailure, WritesItsLineAndReleasesEverything) {
     const FailingStep& c = GetParam();
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
     FakeTaskScheduler scheduler;
     scheduler.FailAt(c.step, static_cast<HRESULT>(0x80070005));
     const Outcome outcome = Register(FactoryOf(scheduler));
 
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.errors, std::string(c.line) + "80070005\n");
+    // The program's log has the same failure, the step named without the code's wording.
+    const std::string step(c.line, std::string_view(c.line).find(" with HRESULT"));
+    const std::vector<std::string> logged = LogTexts(logFolder.Path() / "Thermolyx.log");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].rfind("logon task not registered: " + step + ": error 0x80070005", 0), 0u) << logged[0];
     EXPECT_FALSE(outcome.comLeftInitialised);
     EXPECT_THAT(scheduler.HeldReferences(), Each(0));
     EXPECT_FALSE(scheduler.ReleasedWithoutCom());

@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8_text.h"
 #include "base/win/handles.h"
 #include "fake_display.h"
 #include "pipeline/hid_device.h"
 #include "local_http_server_win.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
 #include "message_recorder_win.h"
 #include "temp_folder.h"
 #include "test_files_win.h"
@@ -126,8 +129,16 @@ protected:
         return recorder.Received(WM_UPDATE_RESULT);
     }
 
+    // The program's log from here on, in a folder of its own.
+    void StartLog() { Thermolyx::StartProgramLog(logFolder.Wide()); }
+    std::vector<std::string> Logged() const { return LogTexts(logFolder.Path() / "Thermolyx.log"); }
+    std::string VersionUrlText(const wchar_t* folder) const {
+        return Base::EncodeUtf8(Thermolyx::VersionUrl(server.Url(folder)));
+    }
+
     LocalHttpServer server;
     TempFolder scratch;
+    TempFolder logFolder;
     const std::wstring stagingRoot = scratch.Wide() + L"staging\\";
     MessageRecorder recorder;
     Updater commands{recorder.Handle(), Sources(), stagingRoot};
@@ -157,6 +168,7 @@ TEST_F(UpdateCommandsTest, SoftwareChecksAnswerAsTheirFormSays) {
 }
 
 TEST_F(UpdateCommandsTest, AVersionTextThatIsNotAcceptedIsIgnoredEntirely) {
+    StartLog();
     server.Serve(L"sw\\version", "1.0.0.10");
     commands.CheckSoftwareUpdate(true);
     ASSERT_EQ(commands.ServerSoftwareVersion(), L"1.0.0.10");
@@ -182,12 +194,27 @@ TEST_F(UpdateCommandsTest, AVersionTextThatIsNotAcceptedIsIgnoredEntirely) {
     unreachable.CheckFirmwareUpdate(true);
 
     EXPECT_EQ(Results(), (Messages{Result(1, 1)})) << "only the first, accepted text answered";
+
+    // Each check says in the log what it got; a rejected text only by its length.
+    const std::string software = "software check: " + VersionUrlText(L"sw/");
+    const std::vector<std::string> logged = Logged();
+    ASSERT_EQ(logged.size(), 14u);
+    EXPECT_EQ(logged[0], "software check: server has 1.0.0.10, this is 1.0.0.2: newer");
+    EXPECT_EQ(logged[1], software + " gave no version (11 characters)");
+    EXPECT_EQ(logged[7], software + " gave no version (9 characters)");
+    EXPECT_EQ(logged[9], software + " gave no version (0 characters)");
+    EXPECT_EQ(logged[11], software + " not fetched (failed)");
+    EXPECT_EQ(logged[12], "software check: " + Base::EncodeUtf8(Thermolyx::VersionUrl(RefusedUrl(L"sw/"))) +
+                              " not fetched (failed)");
+    EXPECT_EQ(logged[13], "firmware check: " + Base::EncodeUtf8(Thermolyx::VersionUrl(RefusedUrl(L"fw/"))) +
+                              " not fetched (failed)");
 }
 
 TEST_F(UpdateCommandsTest, FirmwareChecksCompareWithTheDisplaysVersion) {
     const int display = fake_display::Plug();
     fake_display::SetVersion(display, 0x01, 0x05);
     ScanForDisplays();
+    StartLog();
     struct Case {
         std::string serverText;
         Messages answering;  // command 4
@@ -205,15 +232,21 @@ TEST_F(UpdateCommandsTest, FirmwareChecksCompareWithTheDisplaysVersion) {
         EXPECT_EQ(answering.firmwareVersion, Widen(c.serverText));
         EXPECT_EQ(RunOnFreshCommands(kCommandCheckFirmwareQuiet).posted, c.quiet) << c.serverText;
     }
+    const std::vector<std::string> logged = Logged();
+    ASSERT_EQ(logged.size(), 6u);
+    EXPECT_EQ(logged[0], "firmware check: server has 106, display has 105: newer");
+    EXPECT_EQ(logged[3], "firmware check: server has 105, display has 105: not newer");
 }
 
 TEST_F(UpdateCommandsTest, WithoutADisplayNoFirmwareIsNewer) {
+    StartLog();
     server.Serve(L"fw\\version", "106");
     // Before any scan, and after a scan that found nothing.
     EXPECT_EQ(RunOnFreshCommands(kCommandCheckFirmwareAnswering).posted, (Messages{Result(2, 0)}));
     ScanForDisplays();
     EXPECT_EQ(RunOnFreshCommands(kCommandCheckFirmwareAnswering).posted, (Messages{Result(2, 0)}));
     EXPECT_TRUE(RunOnFreshCommands(kCommandCheckFirmwareQuiet).posted.empty());
+    EXPECT_EQ(Logged().back(), "firmware check: server has 106, no display answered: not newer");
 }
 
 // Its unanswered request must not read as firmware 0xFD00 ("fd00", taken as 0), which
@@ -307,16 +340,20 @@ TEST_F(UpdateCommandsTest, AnInstallWithoutAnInstallerKeepsTheProgramRunning) {
     struct Case {
         const char* what;
         std::string package;  // served as Software-1.0.1.zip; empty: not on the server
+        const char* logged;   // how the log's last line begins
     };
     const Case cases[] = {
-        {"the installer lies in a sub-folder", Package("Software-1.0.1.zip")},
-        {"the installer's data is damaged", Package("Software-1.0.1-damaged.zip")},
-        {"not an archive", "<html>not a package</html>"},
-        {"no package on the server", ""},
+        {"the installer lies in a sub-folder", Package("Software-1.0.1.zip"),
+         "software install stopped: no installer "},
+        {"the installer's data is damaged", Package("Software-1.0.1-damaged.zip"),
+         "software install stopped: package not unpacked"},
+        {"not an archive", "<html>not a package</html>", "software install stopped: package not unpacked"},
+        {"no package on the server", "", "software install stopped: download failed"},
     };
     server.Serve(L"sw\\version", "1.0.1");
     commands.CheckSoftwareUpdate(false);
     ASSERT_EQ(commands.ServerSoftwareVersion(), L"1.0.1");
+    StartLog();
     for (const Case& c : cases) {
         if (!c.package.empty()) {
             server.Serve(L"sw\\Software-1.0.1.zip", c.package);
@@ -325,7 +362,10 @@ TEST_F(UpdateCommandsTest, AnInstallWithoutAnInstallerKeepsTheProgramRunning) {
         }
         EXPECT_FALSE(commands.InstallSoftwareUpdate()) << c.what;
         EXPECT_EQ(Started(recorder), 0) << c.what;
+        EXPECT_EQ(Logged().back().rfind(c.logged, 0), 0u) << c.what << ": " << Logged().back();
     }
+    // The installer's absence comes with the system's reason.
+    EXPECT_NE(Logged()[1].find(": error 2: "), std::string::npos) << Logged()[1];
 }
 
 TEST_F(UpdateCommandsTest, FilesPlantedWhereInstallsHappenAreNeverStarted) {
