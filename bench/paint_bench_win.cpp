@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas_win.h"
+#include "controls/mbutton.h"
 #include "core/gdi_handles.h"
 #include "core/manager.h"
 #include "image_fixtures_win.h"
@@ -92,6 +93,17 @@ int main() {
                       label->SetUpdate(0, 0);
                   }
                   ::InvalidateRect(hwnd, nullptr, FALSE);
+                  manager.PaintFrame();
+              }));
+
+        // A hover change of one button copies another quarter of its kept surface.
+        auto* button = window.Add<Orvik::MButton>(9u, Orvik::CRect{300, 20, 380, 50}, L"OK", 1, 1);
+        button->SetImage(strip.Name().c_str(), 4);
+        manager.PaintFrame();
+        bool hovered = false;
+        Print("hover repaint of one button (surface copy)", Measure([&] {
+                  hovered = !hovered;
+                  button->OnMouseMove(0, hovered ? Orvik::CPoint{340, 35} : Orvik::CPoint{10, 10});
                   manager.PaintFrame();
               }));
 

@@ -22,7 +22,7 @@ if [ ! -f "$src_list" ]; then
 fi
 
 packages=(
-    cmake ninja-build make python3 dpkg-dev
+    cmake ninja-build make python3 python3-pil dpkg-dev
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev zlib1g-dev libhidapi-dev googletest libbenchmark-dev

@@ -73,4 +73,11 @@ LRESULT HandleDeviceChange(WPARAM event, LPARAM data, DeviceWorker& worker) {
     return 0;
 }
 
+LRESULT HandlePowerBroadcast(WPARAM event, DeviceWorker& worker) {
+    if (event == PBT_APMRESUMEAUTOMATIC) {
+        worker.QueueCommand(kCommandDeviceScan);
+    }
+    return TRUE;
+}
+
 }  // namespace Thermolyx

@@ -20,6 +20,11 @@ void RegisterDeviceNotifications(HWND window,
 // interfaces. Every such message is answered with 0.
 LRESULT HandleDeviceChange(WPARAM event, LPARAM data, DeviceWorker& worker);
 
+// WM_POWERBROADCAST: a resume from sleep queues a device scan, since the displays'
+// handles may not have survived the sleep although no removal was reported.
+// Answers TRUE, as the message expects.
+LRESULT HandlePowerBroadcast(WPARAM event, DeviceWorker& worker);
+
 // Whether the interface at `path` is the display's vendor collection.
 bool InterfaceHasVendorCollection(const std::wstring& path);
 

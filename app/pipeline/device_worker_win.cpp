@@ -9,6 +9,8 @@ DeviceWorker::DeviceWorker(PipelineWindow& window) : window_(window) {}
 
 void DeviceWorker::QueueCommand(WorkerCommand command) { commands_.Push(command); }
 
+void DeviceWorker::QueueAfterNextTick(WorkerCommand command) { afterNextTick_.Push(command); }
+
 void DeviceWorker::SetUpdateCommands(UpdateCommands* updates) { updates_ = updates; }
 
 void DeviceWorker::SetDisplayChoice(DisplayChoice choice) {
@@ -22,6 +24,9 @@ void DeviceWorker::Run() {
     const std::optional<WorkerCommand> command = commands_.Pop();
     if (!command) {
         MonitorTick();
+        while (const std::optional<WorkerCommand> waiting = afterNextTick_.Pop()) {
+            commands_.Push(*waiting);
+        }
         return;
     }
     if (*command == kCommandDeviceScan) {
@@ -50,7 +55,10 @@ void DeviceWorker::MonitorTick() {
         Orvik::Manager::SetCPUTemp(static_cast<float>(frame->temperature));
         Orvik::Manager::SetCPUPower(static_cast<float>(frame->secondNumber));
         window_.InvalidateReadings();
-        HidDevice::Instance().WriteAll(frame->report.data());
+        WriteOutcome outcome;
+        if (HidDevice::Instance().WriteAll(frame->report.data(), &outcome) && staleDisplays_.NoteWrite(outcome)) {
+            commands_.Push(kCommandDeviceScan);
+        }
     }
     // Without a block there is nothing to show, but the tick still keeps its pace.
     SleepWhileRunning(kTickWaitMs);

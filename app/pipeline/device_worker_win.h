@@ -8,6 +8,7 @@
 #include "pipeline/display_report.h"
 #include "pipeline/pipeline_window.h"
 #include "pipeline/sensor_block_map_win.h"
+#include "pipeline/stale_display_watch.h"
 #include "pipeline/thread_basic_win.h"
 #include "pipeline/update_commands.h"
 
@@ -24,6 +25,9 @@ public:
 
     // UI thread: appends a command for the worker.
     void QueueCommand(WorkerCommand command);
+    // UI thread: a command that waits for the next tick to end before it is queued,
+    // so that slow work (an update check) does not hold back the display's report.
+    void QueueAfterNextTick(WorkerCommand command);
 
     // Commands 3 to 8 go here; without a handler they are dropped.
     void SetUpdateCommands(UpdateCommands* updates);
@@ -47,11 +51,14 @@ private:
     PipelineWindow& window_;
     UpdateCommands* updates_ = nullptr;
     CommandQueue commands_;
+    CommandQueue afterNextTick_;
     // Written by the UI thread on a click, read by the next tick.
     std::atomic<std::int32_t> tempeType_{0};
     std::atomic<std::int32_t> deviceType_{0};
 
     SensorBlockMapping sensorBlock_;
+    // Worker thread only.
+    StaleDisplayWatch staleDisplays_;
 };
 
 // "Device:%d" for the device-count text.

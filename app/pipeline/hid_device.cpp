@@ -94,15 +94,21 @@ void HidDevice::TryOpen(const hid_device_info& info) {
     deviceCount_ = static_cast<int>(devices_.size());
 }
 
-bool HidDevice::WriteAll(const std::uint8_t* report) {
+bool HidDevice::WriteAll(const std::uint8_t* report, Thermolyx::WriteOutcome* outcome) {
     if (enabled == 0) {
         return false;
     }
     std::uint8_t buffer[kWriteLength] = {};
     std::memcpy(buffer, report, kDisplayReportSize);
+    int delivered = 0;
     for (const auto& entry : devices_) {
         // A display that is gone fails here until the next scan drops it.
-        hid_send_feature_report(entry->device.get(), buffer, kWriteLength);
+        if (hid_send_feature_report(entry->device.get(), buffer, kWriteLength) > 0) {
+            ++delivered;
+        }
+    }
+    if (outcome != nullptr) {
+        *outcome = Thermolyx::WriteOutcome{static_cast<int>(devices_.size()), delivered};
     }
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include "pipeline/display_ids.h"
 #include "pipeline/display_report.h"
+#include "pipeline/write_outcome.h"
 
 namespace Thermolyx {
 
@@ -63,7 +64,8 @@ public:
     void CloseAll();
     void OpenAll();
     // Sends the report to every open display; false only while the list is not live.
-    bool WriteAll(const std::uint8_t* report);
+    // `outcome` (optional) learns how many displays took it.
+    bool WriteAll(const std::uint8_t* report, Thermolyx::WriteOutcome* outcome = nullptr);
     // Asks the first open display; on success stores byte 1 * 256 + byte 2 of its
     // answer. An answer counts only when it is long enough and names report 7; a
     // display that does not answer within the deadline is left out until the next scan.

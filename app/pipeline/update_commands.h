@@ -4,6 +4,13 @@
 
 namespace Thermolyx {
 
+inline constexpr WorkerCommand kCommandCheckSoftwareAnswering = 3;
+inline constexpr WorkerCommand kCommandCheckFirmwareAnswering = 4;
+inline constexpr WorkerCommand kCommandCheckSoftwareQuiet = 5;
+inline constexpr WorkerCommand kCommandCheckFirmwareQuiet = 6;
+inline constexpr WorkerCommand kCommandInstallSoftware = 7;
+inline constexpr WorkerCommand kCommandInstallFirmware = 8;
+
 // Runs the update checks and installs (worker commands 3 to 8) on the worker thread.
 class UpdateCommands {
 public:

@@ -23,13 +23,6 @@ inline constexpr WPARAM kUpdateResultFirmware = 2;
 // the main window ends the program on its own thread.
 inline constexpr UINT WM_UPDATE_STARTED = WM_USER + 669;
 
-inline constexpr WorkerCommand kCommandCheckSoftwareAnswering = 3;
-inline constexpr WorkerCommand kCommandCheckFirmwareAnswering = 4;
-inline constexpr WorkerCommand kCommandCheckSoftwareQuiet = 5;
-inline constexpr WorkerCommand kCommandCheckFirmwareQuiet = 6;
-inline constexpr WorkerCommand kCommandInstallSoftware = 7;
-inline constexpr WorkerCommand kCommandInstallFirmware = 8;
-
 // Worker commands 3 to 8: the version checks, which answer the main window with
 // WM_UPDATE_RESULT, and the installs, which download, check and unpack a package in a
 // folder of their own, start the installer inside and tell the main window with

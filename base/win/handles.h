@@ -52,4 +52,8 @@ using UniqueComPtr = UniqueAny<PreservingErrorTraits<Interface*, ReleaseInterfac
 using UniqueBstr = UniqueAny<PreservingErrorTraits<BSTR, FreeBstr, NullValue<BSTR>>>;
 using UniqueModule = UniqueAny<PreservingErrorTraits<HMODULE, ::FreeLibrary, NullValue<HMODULE>>>;
 
+// User-interface objects the caller made or was handed: icons and pop-up menus.
+using UniqueIcon = UniqueAny<PreservingErrorTraits<HICON, ::DestroyIcon, NullValue<HICON>>>;
+using UniqueMenu = UniqueAny<PreservingErrorTraits<HMENU, ::DestroyMenu, NullValue<HMENU>>>;
+
 }  // namespace Base

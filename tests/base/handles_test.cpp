@@ -133,6 +133,38 @@ TEST(Handles, ComPointerReleasesOnceAndKeepsTheLastError) {
     EXPECT_EQ(object.references, 0u);
 }
 
+TEST(Handles, IconIsDestroyedWithItsOwnerAndTheLastErrorStays) {
+    HICON icon = ::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info = {};
+    {
+        Base::UniqueIcon owner(icon);
+        const Base::UniqueIcon moved(std::move(owner));
+        EXPECT_FALSE(owner.IsValid());
+        ASSERT_TRUE(::GetIconInfo(moved.Get(), &info));
+        ::DeleteObject(info.hbmColor);
+        ::DeleteObject(info.hbmMask);
+        ::SetLastError(ERROR_FILE_NOT_FOUND);
+    }
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(::GetIconInfo(icon, &info));
+}
+
+TEST(Handles, MenuIsDestroyedWithItsOwnerUnlessTaken) {
+    HMENU menu = ::CreatePopupMenu();
+    ASSERT_NE(menu, nullptr);
+    {
+        const Base::UniqueMenu owner(menu);
+        EXPECT_TRUE(::IsMenu(menu));
+    }
+    EXPECT_FALSE(::IsMenu(menu));
+
+    Base::UniqueMenu kept(::CreatePopupMenu());
+    const HMENU taken = kept.Take();
+    EXPECT_TRUE(::IsMenu(taken));
+    EXPECT_TRUE(::DestroyMenu(taken));
+}
+
 TEST(Handles, ModuleIsUnloadedWithItsOwner) {
     ASSERT_EQ(::GetModuleHandleW(L"base_probe_module.dll"), nullptr);
     {

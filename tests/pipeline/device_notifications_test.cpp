@@ -80,6 +80,25 @@ TEST(HandleDeviceChange, QueuesScansOnlyForTheDisplay) {
     HidDevice::Instance().CloseAll();
 }
 
+TEST(HandlePowerBroadcast, OnlyTheResumeFromSleepQueuesAScan) {
+    RecordingWindow window;
+    TestWorker worker{window};
+    const struct {
+        WPARAM event;
+        int scans;
+    } cases[] = {
+        {PBT_APMRESUMEAUTOMATIC, 1},
+        {PBT_APMSUSPEND, 0},
+        {PBT_APMRESUMESUSPEND, 0},  // follows the automatic resume when a user is there: one scan is enough
+        {PBT_APMPOWERSTATUSCHANGE, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Thermolyx::HandlePowerBroadcast(c.event, worker), TRUE);
+        EXPECT_EQ(ScansQueued(worker, window), c.scans) << c.event;
+    }
+    HidDevice::Instance().CloseAll();
+}
+
 struct RecordedRegistration {
     HANDLE recipient;
     DEV_BROADCAST_DEVICEINTERFACE_W filter;

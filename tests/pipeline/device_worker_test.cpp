@@ -90,6 +90,30 @@ TEST_F(DeviceWorkerTest, StartUpCommandsRunBeforeTheFirstTick) {
     EXPECT_EQ(Orvik::Manager::GetCPUPower(), 65.0f);
 }
 
+// The program's start: the display gets a report before the update checks, which
+// may wait long on the network, and the checks keep their order.
+TEST_F(DeviceWorkerTest, CommandsForAfterTheNextTickWaitForItsReport) {
+    RecordingUpdates updates;
+    worker.SetUpdateCommands(&updates);
+    Publish(65.2f, 45.9f, 37.5f);
+    worker.QueueCommand(1);
+    worker.QueueAfterNextTick(5);
+    worker.QueueAfterNextTick(6);
+
+    worker.Step();
+    worker.Step();
+    EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:1", L"tick"}));
+    EXPECT_EQ(Reports().size(), 1u);
+    EXPECT_TRUE(updates.commands.empty());
+    worker.Step();
+    worker.Step();
+    EXPECT_EQ(updates.commands, (std::vector<WorkerCommand>{5, 6}));
+    worker.Step();
+    EXPECT_EQ(Reports().size(), 2u);
+    worker.Step();
+    EXPECT_EQ(updates.commands.size(), 2u);  // queued once, not after every tick
+}
+
 TEST_F(DeviceWorkerTest, TickFollowsTheChoicesOfTheMoment) {
     Publish(65.2f, 45.9f, 37.5f);
     worker.QueueCommand(1);
@@ -236,6 +260,45 @@ TEST_F(DeviceWorkerTest, ScanFollowsPlugAndUnplug) {
     EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:2", L"tick", L"Device:1", L"Device:0", L"tick"}));
     EXPECT_EQ(fake_display::SentReports(second).size(), 1u);
     EXPECT_EQ(fake_display::OpenHandles(), 0);
+}
+
+// A display that came back under a new handle without any notice: the old handle
+// fails every send until a scan picks up the new one.
+TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
+    Publish(10.0f, 20.0f, 30.0f);
+    worker.QueueCommand(1);
+    worker.Step();
+    fake_display::Unplug(display);
+    const int returned = fake_display::Plug();
+    for (int i = 0; i < 3; ++i) {
+        worker.Step();
+    }
+    EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:1", L"tick", L"tick", L"tick"}));
+    worker.Step();  // the scan the third failed tick queued
+    worker.Step();
+    EXPECT_EQ(window.Count(L"Device:1"), 2);
+    EXPECT_EQ(fake_display::SentReports(returned).size(), 1u);
+}
+
+TEST_F(DeviceWorkerTest, FailedTicksWithoutDisplaysOrWithOneWorkingDisplayBringNoScan) {
+    Publish(10.0f, 20.0f, 30.0f);
+    const int second = fake_display::Plug();
+    worker.QueueCommand(1);
+    worker.Step();
+    fake_display::SetSendFails(display, true);
+    for (int i = 0; i < 4; ++i) {
+        worker.Step();
+    }
+    EXPECT_EQ(fake_display::SentReports(second).size(), 4u);
+
+    fake_display::Unplug(display);
+    fake_display::Unplug(second);
+    worker.QueueCommand(1);
+    for (int i = 0; i < 5; ++i) {
+        worker.Step();
+    }
+    EXPECT_EQ(window.Events(), (std::vector<std::wstring>{L"Device:2", L"tick", L"tick", L"tick", L"tick", L"Device:0",
+                                                          L"tick", L"tick", L"tick", L"tick"}));
 }
 
 // The UI thread reads the view without a lock: a rescan must never move it.

@@ -154,6 +154,33 @@ TEST_F(HidDeviceTest, FailuresOfOneDisplayDoNotStopTheOthers) {
     EXPECT_EQ(hid.DeviceCount(), 2);
 }
 
+TEST_F(HidDeviceTest, WriteTellsHowManyListedDisplaysTookTheReport) {
+    const DisplayReport report = SampleReport();
+    Thermolyx::WriteOutcome outcome{-1, -1};
+    EXPECT_FALSE(hid.WriteAll(report.data(), &outcome));
+    EXPECT_EQ(outcome.listed, -1);  // nothing was tried, nothing is told
+
+    Scan();
+    ASSERT_TRUE(hid.WriteAll(report.data(), &outcome));
+    EXPECT_EQ(outcome.listed, 0);
+    EXPECT_EQ(outcome.delivered, 0);
+
+    const int first = fake_display::Plug();
+    const int second = fake_display::Plug();
+    Scan();
+    ASSERT_TRUE(hid.WriteAll(report.data(), &outcome));
+    EXPECT_EQ(outcome.listed, 2);
+    EXPECT_EQ(outcome.delivered, 2);
+
+    fake_display::SetSendFails(first, true);
+    ASSERT_TRUE(hid.WriteAll(report.data(), &outcome));
+    EXPECT_EQ(outcome.delivered, 1);
+    fake_display::Unplug(second);
+    ASSERT_TRUE(hid.WriteAll(report.data(), &outcome));
+    EXPECT_EQ(outcome.listed, 2);
+    EXPECT_EQ(outcome.delivered, 0);
+}
+
 TEST_F(HidDeviceTest, PathThatDoesNotFitItsFieldIsSkipped) {
     const int longPath = fake_display::Plug({.pathOverride = std::string(1024, 'p')});
     const int fitting = fake_display::Plug({.pathOverride = std::string(1023, 'q')});

@@ -105,6 +105,10 @@ public:
     HCURSOR GetCursor() const { return cursor_; }
     void SetTooltip(const wchar_t* text);
     const std::wstring& GetTooltip() const { return tooltip_; }
+    // Shows `text` in the dialog's tooltip as this control's tip; `rect` is not used.
+    void SetTooltip(const std::wstring& text, CRect rect);
+    // Hides the dialog's tooltip.
+    void ClearTooltip();
     // Kept for the interface: the tooltip id lives in the paint manager.
     void SetTooltipCtrlID(int id);
     int GetTooltipCtrlID() const;

@@ -58,10 +58,29 @@ public:
     const wchar_t* GetImagePath() const { return imagePath_.c_str(); }
 
 protected:
-    // The text recipe: the title in the library-wide face at the scaled size, the
-    // control's style, colour, alignment and hint, in `layout`. Draws nothing when
-    // the face is not installed.
+    // How one drawing of the title looks: its placement in the layout box, the
+    // string format flags, the rendering hint and the colour.
+    struct TitleLook {
+        Gdiplus::StringAlignment alignment;
+        Gdiplus::StringAlignment lineAlignment;
+        INT formatFlags;
+        Gdiplus::TextRenderingHint hint;
+        Gdiplus::Color colour;
+    };
+
+    // The text recipe: the title in the library-wide face at the scaled size and the
+    // control's style, in `layout`. Draws nothing when the face is not installed.
+    void DrawTitle(Gdiplus::Graphics& graphics, const Gdiplus::RectF& layout, const TitleLook& look);
+    // The same with the control's own alignment, hint and colour.
     void DrawTitle(Gdiplus::Graphics& graphics, const Gdiplus::RectF& layout, INT formatFlags);
+    TitleLook OwnLook(INT formatFlags) const;
+    // Stores the alignment without asking for a redraw (for constructors).
+    void KeepAlignment(unsigned horizontal, unsigned vertical) {
+        alignment_ = horizontal;
+        vAlignment_ = vertical;
+    }
+    // Shows `image` (not owned here) with frames of `frameWidth`; null clears it.
+    void ShowImage(Gdiplus::Image* image, int frameWidth, int height, int frames);
     // Frame `index` of the strip, stretched to `destination`. Nothing without a strip.
     void DrawStripFrame(Gdiplus::Graphics& graphics, int index, CRect destination);
     Gdiplus::Color TextColor() const { return color_; }
@@ -84,7 +103,7 @@ private:
     unsigned vAlignment_ = 4;
     Gdiplus::TextRenderingHint hint_ = Gdiplus::TextRenderingHintClearTypeGridFit;
     UniqueHFont gdiFont_;
-    Gdiplus::Image* image_ = nullptr;  // the image cache's
+    Gdiplus::Image* image_ = nullptr;  // the image cache's, or the derived control's
     int frameWidth_ = 0;
     int imageHeight_ = 0;
     int frames_ = 4;

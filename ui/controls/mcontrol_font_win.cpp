@@ -55,13 +55,17 @@ int MControlFont::TakeImage(const ImgResInfo* info, int frames) {
     if (info == nullptr) {
         return 0;
     }
-    frames_ = frames;
-    image_ = info->image;
     // The cache's record: its frame width follows the first requester's count.
-    frameWidth_ = info->frameWidth;
-    imageHeight_ = info->height;
+    ShowImage(info->image, info->frameWidth, info->height, frames);
     ReportIfVisible();
     return 1;
+}
+
+void MControlFont::ShowImage(Gdiplus::Image* image, int frameWidth, int height, int frames) {
+    image_ = image;
+    frameWidth_ = frameWidth;
+    imageHeight_ = height;
+    frames_ = frames;
 }
 
 void MControlFont::SetControlTitle(const wchar_t* title) { title_ = title != nullptr ? title : L""; }
@@ -138,19 +142,27 @@ HFONT MControlFont::GetGDIFont() {
 
 void MControlFont::ClearGDIFont() { gdiFont_.Reset(); }
 
+MControlFont::TitleLook MControlFont::OwnLook(INT formatFlags) const {
+    return TitleLook{AlignmentOf(alignment_, 1, 2), AlignmentOf(vAlignment_, 4, 8), formatFlags, hint_, color_};
+}
+
 void MControlFont::DrawTitle(Gdiplus::Graphics& graphics, const Gdiplus::RectF& layout, INT formatFlags) {
+    DrawTitle(graphics, layout, OwnLook(formatFlags));
+}
+
+void MControlFont::DrawTitle(Gdiplus::Graphics& graphics, const Gdiplus::RectF& layout, const TitleLook& look) {
     const Gdiplus::FontFamily* family = GetFontFamily(face_.c_str());
     if (family == nullptr) {
         return;
     }
     const Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(ScaleTowardZero(size_, Manager::m_scale_value)),
                              style_, Gdiplus::UnitPixel);
-    const Gdiplus::SolidBrush brush(color_);
+    const Gdiplus::SolidBrush brush(look.colour);
     Gdiplus::StringFormat format(0, LANG_NEUTRAL);
-    format.SetAlignment(AlignmentOf(alignment_, 1, 2));
-    format.SetLineAlignment(AlignmentOf(vAlignment_, 4, 8));
-    format.SetFormatFlags(formatFlags);
-    graphics.SetTextRenderingHint(hint_);
+    format.SetAlignment(look.alignment);
+    format.SetLineAlignment(look.lineAlignment);
+    format.SetFormatFlags(look.formatFlags);
+    graphics.SetTextRenderingHint(look.hint);
     graphics.DrawString(title_.c_str(), static_cast<INT>(std::wcslen(title_.c_str())), &font, layout, &format,
                         &brush);
 }

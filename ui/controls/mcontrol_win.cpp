@@ -217,6 +217,20 @@ long MControl::SetCursorEx(const wchar_t* name) {
 }
 
 void MControl::SetTooltip(const wchar_t* text) { tooltip_ = text != nullptr ? text : L""; }
+void MControl::SetTooltip(const std::wstring& text, CRect rect) {
+    if (manager_ != nullptr) {
+        manager_->SetTooltip(text.c_str(), rect);
+        manager_->SetTooltipCtrlID(static_cast<int>(id_));
+    }
+}
+
+void MControl::ClearTooltip() {
+    if (manager_ != nullptr) {
+        manager_->ClearTooltip();
+        manager_->SetTooltipCtrlID(0);
+    }
+}
+
 void MControl::SetTooltipCtrlID(int) {}
 int MControl::GetTooltipCtrlID() const { return 0; }
 
@@ -357,6 +371,11 @@ int MControl::OnMouseMove(unsigned flags, CPoint point) {
     }
     MControl* const previous = hot_;
     hot_ = nullptr;
+    // The tip changes once as the pointer comes onto this control.
+    if (!tooltip_.empty() && manager_ != nullptr && PtInRect(point) && OnCheckMouseResponse(flags, point) &&
+        manager_->GetTooltipCtrlID() != static_cast<int>(id_)) {
+        SetTooltip(tooltip_, rect_);
+    }
     OnControlSetCursor(flags, point);
     int result = OnControlMouseMove(flags, point);
     if (pressedInside_) {

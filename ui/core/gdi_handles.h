@@ -37,7 +37,7 @@ using UniqueHFont = UniqueGdiObject<HFONT>;
 using UniqueHBrush = UniqueGdiObject<HBRUSH>;
 using UniqueHDC = Base::UniqueAny<Base::PreservingErrorTraits<HDC, ::DeleteDC, Base::NullValue<HDC>>>;
 using UniqueHGlobal = Base::UniqueAny<Base::PreservingErrorTraits<HGLOBAL, FreeGlobal, Base::NullValue<HGLOBAL>>>;
-using UniqueHIcon = Base::UniqueAny<Base::PreservingErrorTraits<HICON, ::DestroyIcon, Base::NullValue<HICON>>>;
+using UniqueHIcon = Base::UniqueIcon;
 
 struct NoWindowDC {
     static WindowDC Get() { return {}; }

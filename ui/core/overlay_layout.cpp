@@ -36,4 +36,9 @@ CRect DefaultProgressRect(CRect client) {
     return CRect{client.left, client.bottom - 60, client.right, client.bottom - 2};
 }
 
+CRect DefaultMessageRect(CRect client, int offset) {
+    const int left = client.Width() / 2 - 100;
+    return CRect{left, client.bottom - 60 + offset, left + 200, client.bottom - 2 + offset};
+}
+
 }  // namespace Orvik

@@ -35,4 +35,9 @@ MessagePanelLayout LayOutMessagePanel(CRect panel, int progress);
 // client area's bottom 2 pixels.
 CRect DefaultProgressRect(CRect client);
 
+// A dialog's message panel without a rectangle of its own: 200 wide, centred on
+// half the client width (truncated), 58 high above the bottom 2 pixels, moved down
+// by `offset`.
+CRect DefaultMessageRect(CRect client, int offset);
+
 }  // namespace Orvik

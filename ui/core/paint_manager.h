@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +18,8 @@
 #include "core/orvik_api.h"
 #include "core/rect.h"
 #include "core/rk_timer.h"
+#include "core/tooltip_window_win.h"
+#include "core/window_timer_table.h"
 #include "render/image_cache.h"
 
 namespace Orvik {
@@ -69,6 +72,34 @@ public:
     MControl* GetHoverControl() const { return hover_; }
     // The old focus control loses the focus mark, the new one gets it.
     void SetFocusControl(MControl* control);
+    // The next (previous) visible, enabled tab stop after (before) the focus control,
+    // starting over from the first (last) control once; null if there is none.
+    MControl* GetNextFocusableControl();
+    MControl* GetPrevFocusableControl();
+    int IsCaptured() const { return captured_; }
+    void SetCapture();
+    void ReleaseCapture();
+
+    // Input routing: the dialog hands every message here after its own handler. A
+    // non-zero result ends the dialog's handling with it; 0 passes the message on.
+    LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Tab and Shift+Tab focus; mouse messages relayed to the tooltip. 1 consumes.
+    int PreTranslateMessage(MSG* message);
+
+    // Window timers of controls: `key` is the control's own number for the timer.
+    // 1 when started (or a stopped one restarted), 0 when already running or when
+    // the system refuses it.
+    int SetTimer(MControl* control, unsigned key, unsigned interval);
+    // Stops a running timer; its id is kept for a restart. 1 if it was running.
+    int KillTimer(MControl* control, unsigned key);
+    // Stops and forgets every timer of `control`.
+    void KillTimer(MControl* control);
+    void ClearTimers();
+    // Keeps window timer `id` for the dialog's own use: no control timer gets it, and
+    // one that has it moves to another id.
+    void ReserveTimerId(unsigned id);
+    using RKTimer::KillTimer;
+    using RKTimer::SetTimer;
 
     // Drawing settings.
     void SetLayeredWindow(int layered) { layered_ = layered; }
@@ -102,7 +133,7 @@ public:
     int OnPaint();
     // OnPaint without the pause that ends it.
     int PaintFrame();
-    // The message panel's timers 66, 88 and 99.
+    // The message panel's timers 66, 88 and 99, and the controls' window timers.
     void OnTimer(UINT id);
 
     // The multimedia timer that ticks the registered controls: one periodic timer
@@ -137,6 +168,11 @@ public:
     LRESULT PostMessageW(UINT message, WPARAM wParam, LPARAM lParam);
     int GetTooltipCtrlID() const { return tooltipControlId_; }
     void SetTooltipCtrlID(int id) { tooltipControlId_ = id; }
+    // The dialog's tooltip shows `text` (hidden when empty); `rect` is not used.
+    void SetTooltip(const wchar_t* text, CRect rect);
+    void ClearTooltip();
+    // The tooltip window, null until the first tip.
+    HWND GetTooltipWindow() const { return tooltip_.Handle(); }
 
     // Shadow, balloon, caret and drag serve windows and controls this library does
     // not describe; they keep their names and do nothing.
@@ -170,7 +206,48 @@ public:
     ImgResInfo* AddImgResInfo(UINT id, const std::wstring& type, int frames, int programFlag);
     void ClearImgResInfo();
 
+protected:
+    // Handlers of the routed messages.
+    int OnMouseMove(unsigned flags, CPoint point);
+    int OnMouseLeave(unsigned wParam, long lParam);
+    int OnMouseWheel(unsigned flags, short delta, CPoint screenPoint);
+    int OnLButtonDown(unsigned flags, CPoint point);
+    int OnLButtonUp(unsigned flags, CPoint point);
+    int OnLButtonDblClk(unsigned flags, CPoint point);
+    int OnRButtonDown(unsigned flags, CPoint point);
+    int OnRButtonUp(unsigned flags, CPoint point);
+    int OnRButtonDblClk(unsigned flags, CPoint point);
+    int OnKeyDown(unsigned key, long lParam);
+    int OnKeyUp(unsigned key, long lParam);
+    int OnNcActivate(int active);
+    void OnGetMinMaxInfo(MINMAXINFO* info) const;
+
 private:
+    // While a routed call runs, controls removed from the lists are kept alive until
+    // it returns: the control on the stack may be the one removed (a button whose
+    // click handler deletes it, a timer that deletes its control).
+    class RoutingScope {
+    public:
+        explicit RoutingScope(PaintManager& manager);
+        ~RoutingScope();
+        RoutingScope(const RoutingScope&) = delete;
+        RoutingScope& operator=(const RoutingScope&) = delete;
+
+    private:
+        PaintManager& manager_;
+    };
+    using ControlRoute = int (MControl::*)(unsigned, CPoint);
+    int RoutePress(unsigned flags, CPoint point, ControlRoute route, bool left);
+    int RouteRelease(unsigned flags, CPoint point, ControlRoute route, bool left);
+    int RouteDoubleClick(unsigned flags, CPoint point, ControlRoute route);
+    // The Tab walk over the normal controls in `order`.
+    template <typename Order>
+    MControl* FocusableFrom(Order order);
+    void DispatchControlTimers(UINT id);
+    // Stops and forgets the control timers `match` picks.
+    void StopTimersWhere(const std::function<bool(const WindowTimerTable::Record&)>& match);
+    // Deletes `control` now, or when the routed call on the stack returns.
+    void Dispose(std::unique_ptr<MControl> control);
     bool HasWindow() const;
     // Takes `image` as the background; 1 when it has pixels to draw.
     int KeepBackground(Gdiplus::Image* image);
@@ -205,9 +282,17 @@ private:
     UINT verticalScrollId_ = 0;
     UINT horizontalScrollId_ = 0;
     DWORD defaultEnabledColor_ = 0x808080;
+    // Input state.
+    int ncActive_ = 0;
+    int tracking_ = 0;
+    int leftHeld_ = 0;
+    int captured_ = 0;
     MControl* hover_ = nullptr;
     MControl* focus_ = nullptr;
     int tooltipControlId_ = 0;
+    TooltipWindow tooltip_;
+    int routingDepth_ = 0;
+    ControlList disposed_;
     enumBackMode backMode_ = BackModeStretch;
     int backFrame_ = 4;
     FontStore fonts_;
@@ -224,6 +309,9 @@ private:
     // control locks to report their updates.
     std::mutex mtimerLock_;
     std::vector<MControl*> mtimerControls_;
+    // Re-entered when a control's tick sets or stops a timer.
+    std::recursive_mutex timerLock_;
+    WindowTimerTable timers_;
 };
 
 }  // namespace Orvik

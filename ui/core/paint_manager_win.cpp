@@ -96,6 +96,8 @@ void PaintManager::DestroyData() {
     }
     windowDC_.Reset();
     KillMTimer();
+    ClearTimers();
+    tooltip_.Destroy();
     if (HasWindow()) {
         for (const UINT timer : {MessagePanel::kHoldTimer, MessagePanel::kFadeTimer, MessagePanel::kProgressTimer}) {
             ::KillTimer(window_, timer);
@@ -160,6 +162,7 @@ void PaintManager::RemoveControl(MControl* control) {
         controls_.erase(found);
     }
     ForgetControl(removed.get());
+    Dispose(std::move(removed));
 }
 
 void PaintManager::ClearList(ControlList& list, std::recursive_mutex& lock) {
@@ -168,8 +171,9 @@ void PaintManager::ClearList(ControlList& list, std::recursive_mutex& lock) {
         const std::lock_guard hold(lock);
         removed.swap(list);
     }
-    for (const auto& control : removed) {
+    for (auto& control : removed) {
         ForgetControl(control.get());
+        Dispose(std::move(control));
     }
 }
 
@@ -192,6 +196,9 @@ void PaintManager::ForgetControl(MControl* control) {
     if (hover_ != nullptr && (hover_ == control || control->Contains(hover_))) {
         hover_ = nullptr;
     }
+    StopTimersWhere([control](const WindowTimerTable::Record& record) {
+        return record.control == control || control->Contains(record.control);
+    });
     DropTimedControls(control);
 }
 
@@ -473,8 +480,6 @@ void PaintManager::Apply(const MessagePanel::Step& step) {
         InvalidateRect(panel_.Rect(), 0);
     }
 }
-
-void PaintManager::OnTimer(UINT id) { Apply(panel_.OnTimer(id)); }
 
 void PaintManager::SetMessage(const std::wstring& text, CRect rect, MsgLevel level) {
     Apply(panel_.SetMessage(text, rect, level));

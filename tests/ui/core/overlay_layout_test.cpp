@@ -57,4 +57,25 @@ TEST(MessagePanelLayout, ProgressWithoutARectangleSitsAboveTheBottom) {
     EXPECT_EQ(Orvik::DefaultProgressRect(CRect{0, 0, 400, 250}), (CRect{0, 190, 400, 248}));
 }
 
+TEST(MessagePanelLayout, MessageWithoutARectangleIsCentredAboveTheBottom) {
+    struct Case {
+        CRect client;
+        int offset;
+        CRect expected;
+    };
+    const Case cases[] = {
+        {CRect{0, 0, 400, 300}, 0, CRect{100, 240, 300, 298}},
+        // Half of an odd width is truncated.
+        {CRect{0, 0, 401, 300}, 0, CRect{100, 240, 300, 298}},
+        {CRect{0, 0, 400, 250}, 12, CRect{100, 202, 300, 260}},
+        {CRect{0, 0, 400, 250}, -20, CRect{100, 170, 300, 228}},
+        // Narrower than the panel: it hangs off the left edge as placed.
+        {CRect{0, 0, 100, 80}, 0, CRect{-50, 20, 150, 78}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Orvik::DefaultMessageRect(c.client, c.offset), c.expected)
+            << c.client.Width() << "x" << c.client.Height() << " offset " << c.offset;
+    }
+}
+
 }  // namespace

@@ -81,3 +81,65 @@ int GdiBlock::OnControlTimer() {
     ++ticks;
     return 0;
 }
+
+InputProbe::InputProbe(Orvik::MObject* owner, unsigned id, CRect rect) : GdiBlock(owner, id, rect, RGB(40, 90, 200)) {}
+
+InputProbe::~InputProbe() {
+    if (destroyed != nullptr) {
+        *destroyed = true;
+    }
+}
+
+int InputProbe::OnControlMouseMove(unsigned, CPoint point) {
+    ++moves;
+    lastMove = point;
+    hovered = PtInRect(point) != 0;
+    return 0;
+}
+
+int InputProbe::OnControlLButtonDown(unsigned flags, CPoint point) {
+    GdiBlock::OnControlLButtonDown(flags, point);
+    pressed = true;
+    SendMessageW(1, 0, 0);
+    return 1;
+}
+
+int InputProbe::OnControlLButtonUp(unsigned, CPoint point) {
+    ++releases;
+    lastRelease = point;
+    const bool click = pressed && PtInRect(point);
+    pressed = false;
+    if (click) {
+        SendMessageW(2, 0, 0);
+    }
+    return 1;
+}
+
+int InputProbe::OnControlRButtonDown(unsigned, CPoint) {
+    ++rightPresses;
+    return 1;
+}
+
+int InputProbe::OnControlScroll(int delta, unsigned flags, CPoint) {
+    if (!takesScroll) {
+        return 0;
+    }
+    scrolls.push_back({delta, flags});
+    return 1;
+}
+
+int InputProbe::OnControlKeyDown(unsigned key, unsigned, unsigned) {
+    if (!takesKeys) {
+        return 0;
+    }
+    keys.push_back(key);
+    return 1;
+}
+
+int InputProbe::OnControlTimer() {
+    GdiBlock::OnControlTimer();
+    if (onTick) {
+        onTick();
+    }
+    return 0;
+}

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <vector>
+
 #include "controls/mcontrol_font.h"
 
 // Controls for tests and benchmarks, drawn the way the library's controls draw:
@@ -57,4 +60,42 @@ public:
 
 private:
     COLORREF colour_;
+};
+
+// Takes input as a push button does and writes down what reaches it: reports event
+// 1 when pressed and 2 when released inside after a press, takes wheel steps and
+// keys when asked to, and runs `onTick` on each timer tick.
+class InputProbe : public GdiBlock {
+public:
+    InputProbe(Orvik::MObject* owner, unsigned id, Orvik::CRect rect);
+    ~InputProbe() override;
+    int OnControlMouseMove(unsigned flags, Orvik::CPoint point) override;
+    int OnControlLButtonDown(unsigned flags, Orvik::CPoint point) override;
+    int OnControlLButtonUp(unsigned flags, Orvik::CPoint point) override;
+    int OnControlRButtonDown(unsigned flags, Orvik::CPoint point) override;
+    int OnControlScroll(int delta, unsigned flags, Orvik::CPoint point) override;
+    int OnControlKeyDown(unsigned key, unsigned repeat, unsigned code) override;
+    int OnControlTimer() override;
+    using MControl::SetTooltip;
+
+    struct Scroll {
+        int delta;
+        unsigned direction;
+        bool operator==(const Scroll&) const = default;
+    };
+
+    bool hovered = false;
+    bool pressed = false;
+    int moves = 0;
+    int releases = 0;
+    int rightPresses = 0;
+    Orvik::CPoint lastMove{};
+    Orvik::CPoint lastRelease{};
+    bool takesScroll = false;
+    std::vector<Scroll> scrolls;
+    bool takesKeys = false;
+    std::vector<unsigned> keys;
+    std::function<void()> onTick;
+    // Set when the probe is deleted.
+    bool* destroyed = nullptr;
 };

@@ -1,0 +1,17 @@
+#include "pipeline/stale_display_watch.h"
+
+namespace Thermolyx {
+
+bool StaleDisplayWatch::NoteWrite(WriteOutcome outcome) {
+    if (outcome.listed == 0 || outcome.delivered > 0) {
+        failedTicks_ = 0;
+        return false;
+    }
+    if (++failedTicks_ < kFailedTicksBeforeScan) {
+        return false;
+    }
+    failedTicks_ = 0;
+    return true;
+}
+
+}  // namespace Thermolyx

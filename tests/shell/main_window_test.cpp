@@ -1,0 +1,349 @@
+#include "shell/device_main_dlg_win.h"
+
+#include <gtest/gtest.h>
+
+#include <dbt.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/manager.h"
+#include "fake_display.h"
+#include "local_http_server_win.h"
+#include "pipeline/hid_device.h"
+#include "real_input_win.h"
+#include "shell/main_window_layout.h"
+#include "shell/main_window_place_win.h"
+#include "shell/settings_registry_win.h"
+#include "temp_folder.h"
+#include "worker_fixture_win.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Thermolyx::MainWindowEnvironment;
+
+// A key of the tests' own: the settings of whoever runs them stay untouched.
+constexpr wchar_t kTestKey[] = L"SOFTWARE\\ThermolyxTest\\MainWindow";
+
+// The exact text of a setting, as the registry holds it; empty when absent.
+std::wstring RegistryText(const wchar_t* name) {
+    wchar_t text[64] = {};
+    DWORD size = sizeof(text);
+    if (::RegGetValueW(HKEY_CURRENT_USER, kTestKey, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) {
+        return L"";
+    }
+    return text;
+}
+
+// Stores a setting as the user's earlier runs left it, making the key when needed.
+void StoreText(const wchar_t* name, const std::wstring& text) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kTestKey, name, REG_SZ, text.c_str(),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// What the window asked of the world outside it.
+struct OutsideCalls {
+    int startupTasks = 0;
+    int launches = 0;
+    std::vector<std::tuple<std::wstring, std::wstring, int>> boxes;
+    int answer = 2;  // NO
+    std::vector<std::wstring> helpOpened;
+    std::vector<UINT> endedWith;
+};
+
+// The window with its paints counted.
+class ObservedMainDlg : public DeviceMainDlg {
+public:
+    using DeviceMainDlg::DeviceMainDlg;
+    int OnPaint() override {
+        ++paints;
+        return DeviceMainDlg::OnPaint();
+    }
+    int paints = 0;
+};
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+        fake_display::Reset();
+        display = fake_display::Plug();
+        ASSERT_TRUE(block.IsValid());
+        Publish(65.7f, 45.2f, 37.5f);
+        ASSERT_TRUE(updateServer.IsRunning());
+        Orvik::Manager::SetInstance(::GetModuleHandleW(nullptr));
+    }
+
+    void TearDown() override {
+        if (dialog) {
+            dialog->StopThread();
+            dialog->DestroyWindow();
+            dialog.reset();
+        }
+        HidDevice::Instance().CloseAll();
+        fake_display::Reset();
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kTestKey);
+    }
+
+    MainWindowEnvironment Environment() {
+        MainWindowEnvironment environment;
+        environment.settings = std::make_unique<Thermolyx::RegistrySettings>(kTestKey);
+        environment.registerStartupTask = [this] { ++calls.startupTasks; };
+        environment.launchServer = [this] { ++calls.launches; };
+        environment.serverRunning = [] { return false; };
+        environment.makeUpdater = [this](HWND window) {
+            Thermolyx::UpdateSources sources;
+            sources.softwareBaseUrl = updateServer.Url(L"software/");
+            sources.firmwareBaseUrl = updateServer.Url(L"firmware/");
+            return std::make_unique<Thermolyx::Updater>(window, sources, staging.Wide());
+        };
+        environment.showMessageBox = [this](const std::wstring& text, const std::wstring& caption, int style) {
+            calls.boxes.emplace_back(text, caption, style);
+            return calls.answer;
+        };
+        environment.openHelp = [this](const std::wstring& address) { calls.helpOpened.push_back(address); };
+        environment.endProcess = [this](UINT code) { calls.endedWith.push_back(code); };
+        return environment;
+    }
+
+    void Open() {
+        dialog = std::make_unique<ObservedMainDlg>(Environment());
+        window = dialog->CreateMainWindow();
+        ASSERT_NE(window, nullptr);
+        dialog->ShowWindow(SW_SHOWNORMAL);
+        ASSERT_TRUE(PumpUntil([&] { return Reports() >= 1; })) << "the display received nothing";
+    }
+
+    void Publish(float power, float temperature, float usage) {
+        block.Block().power = power;
+        block.Block().temperature = temperature;
+        block.Block().usage = usage;
+    }
+
+    std::size_t Reports(int which = 0) const { return fake_display::SentReports(which ? which : display).size(); }
+    std::uint8_t LastFlags() const { return fake_display::SentReports(display).back().bytes.at(4); }
+    // Waits for a report sent after `count` whose flags byte is `flags`.
+    bool ReportWithFlags(std::size_t count, std::uint8_t flags) {
+        return PumpUntil([&] { return Reports() > count && LastFlags() == flags; }, 5s);
+    }
+
+    OutsideCalls calls;
+    ServerSideBlock block;
+    LocalHttpServer updateServer;
+    TempFolder staging;
+    int display = 0;
+    std::unique_ptr<ObservedMainDlg> dialog;
+    HWND window = nullptr;
+};
+
+TEST_F(MainWindowTest, OpensAsASmallTopmostToolWindowInTheCornerAndStartsItsWork) {
+    Open();
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    const RECT place = Thermolyx::MainWindowPlace();
+    EXPECT_EQ(rect.left, place.left);
+    EXPECT_EQ(rect.top, place.top);
+    EXPECT_EQ(rect.right - rect.left, 400);
+    EXPECT_EQ(rect.bottom - rect.top, 250);
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
+    EXPECT_NE(exStyle & WS_EX_TOPMOST, 0);
+    EXPECT_NE(exStyle & WS_EX_TOOLWINDOW, 0);  // no taskbar button
+    EXPECT_NE(exStyle & WS_EX_LAYERED, 0);
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION, 0);
+    wchar_t title[16] = {};
+    ::GetWindowTextW(window, title, 16);
+    EXPECT_STREQ(title, L"DIGITAL");
+
+    EXPECT_EQ(calls.startupTasks, 1);
+    EXPECT_EQ(calls.launches, 1);
+    EXPECT_EQ(RegistryText(L"led_switch"), L"1");  // a clean profile turns the light on
+    EXPECT_EQ(RegistryText(L"tempe_type"), L"");   // the others stay unwritten
+    EXPECT_EQ(RegistryText(L"device_type"), L"");
+    // The first report carries the readings as they are, in Celsius and watts.
+    EXPECT_EQ(fake_display::SentReports(display).front().bytes, ExpectedWrite({7, 0, 4, 5, 0x00, 0, 6, 5}));
+}
+
+// With an update server that takes its time, the quiet checks wait for it; the
+// display must not.
+TEST_F(MainWindowTest, TheDisplayGetsItsFirstReportBeforeTheUpdateServerAnswers) {
+    updateServer.Serve(L"software\\version", "1.0.0.2");
+    updateServer.Serve(L"software\\version.stall", "");
+    const auto started = std::chrono::steady_clock::now();
+    Open();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
+    // The check runs after that report, and the ticks wait for it meanwhile.
+    EXPECT_TRUE(
+        PumpUntil([&] { return updateServer.Requests().find("GET /software/version") != std::string::npos; }, 5s));
+}
+
+TEST_F(MainWindowTest, SettingsStoredEarlierChooseThePicturesAndTheReport) {
+    StoreText(L"tempe_type", L" 1");
+    StoreText(L"device_type", L"7");
+    StoreText(L"led_switch", L"0");
+    Open();
+    EXPECT_EQ(LastFlags(), 0x11);
+    EXPECT_EQ(RegistryText(L"led_switch"), L"1");
+}
+
+TEST_F(MainWindowTest, ClicksOnTheSwitchesFlipTheSettingAndTheReport) {
+    const struct {
+        const char* name;
+        POINT point;
+        const wchar_t* setting;
+        std::uint8_t flag;
+    } cases[] = {
+        {"unit area", {100, 200}, L"tempe_type", 0x01},
+        {"mode area", {300, 200}, L"device_type", 0x10},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint8_t before = LastFlags();
+        ASSERT_TRUE(ClickAt(window, c.point));
+        ASSERT_TRUE(ReportWithFlags(Reports(), before | c.flag));
+        EXPECT_EQ(RegistryText(c.setting), L"1");
+        ASSERT_TRUE(ClickAt(window, c.point));
+        ASSERT_TRUE(ReportWithFlags(Reports(), before));
+        EXPECT_EQ(RegistryText(c.setting), L"0");
+    }
+}
+
+TEST_F(MainWindowTest, AClickBesideTheSwitchesChangesNothing) {
+    Open();
+    for (const POINT point : {POINT{200, 160}, POINT{100, 30}, POINT{10, 240}}) {
+        ASSERT_TRUE(ClickAt(window, point));
+    }
+    PumpFor(1500ms);
+    EXPECT_EQ(RegistryText(L"tempe_type"), L"");
+    EXPECT_EQ(RegistryText(L"device_type"), L"");
+    EXPECT_EQ(LastFlags(), 0x00);
+    EXPECT_TRUE(::IsWindowVisible(window));
+}
+
+TEST_F(MainWindowTest, TheCloseButtonHidesTheWindowAndTheDisplayCarriesOn) {
+    Open();
+    ASSERT_TRUE(ClickAt(window, {378, 22}));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(window); }, 5s));
+    const std::size_t hiddenAt = Reports();
+    EXPECT_TRUE(PumpUntil([&] { return Reports() >= hiddenAt + 2; }, 5s));
+}
+
+// Ticks would repaint every second; a power of 999 W holds them back.
+TEST_F(MainWindowTest, TheCloseButtonRepaintsOnEnteringAndLeavingOnly) {
+    Open();
+    Publish(999.0f, 45.0f, 30.0f);
+    ASSERT_TRUE(MoveMouseTo(window, {200, 30}));
+    PumpFor(1500ms);
+    const auto paintsAfter = [&](POINT point) {
+        const int before = dialog->paints;
+        EXPECT_TRUE(MoveMouseTo(window, point));
+        PumpFor(600ms);
+        return dialog->paints - before;
+    };
+    EXPECT_EQ(paintsAfter({210, 32}), 0);  // outside to outside
+    EXPECT_GE(paintsAfter({370, 15}), 1);  // onto the button
+    EXPECT_EQ(paintsAfter({385, 30}), 0);  // within it
+    EXPECT_GE(paintsAfter({200, 30}), 1);  // off it
+}
+
+TEST_F(MainWindowTest, TheSettingsPageSwitchesTheLightOpensHelpAndHoldsTheSwitches) {
+    Open();
+    ASSERT_TRUE(ClickAt(window, {348, 22}));  // settings button
+    ASSERT_TRUE(ClickAt(window, {96, 190}));  // light switch
+    ASSERT_TRUE(PumpUntil([&] { return RegistryText(L"led_switch") == L"2"; }, 5s));
+    ASSERT_TRUE(ClickAt(window, {100, 212}));  // the unit area below the light switch: covered
+    ASSERT_TRUE(ClickAt(window, {300, 212}));  // the mode area: covered
+    ASSERT_TRUE(ClickAt(window, {300, 190}));  // help
+    ASSERT_TRUE(PumpUntil([&] { return calls.helpOpened.size() == 1; }, 5s));
+    EXPECT_EQ(calls.helpOpened[0], Thermolyx::HelpAddress());
+    EXPECT_EQ(RegistryText(L"tempe_type"), L"");
+    EXPECT_EQ(RegistryText(L"device_type"), L"");
+
+    ASSERT_TRUE(ClickAt(window, {348, 22}));  // back
+    ASSERT_TRUE(ClickAt(window, {96, 190}));  // now the unit area again
+    ASSERT_TRUE(PumpUntil([&] { return RegistryText(L"tempe_type") == L"1"; }, 5s));
+    EXPECT_EQ(RegistryText(L"led_switch"), L"2");
+    EXPECT_EQ(calls.helpOpened.size(), 1u);
+}
+
+TEST_F(MainWindowTest, UpdateAnswersTellOrAskTheUser) {
+    Open();
+    ::PostMessageW(window, WM_UPDATE_RESULT, 1, 0);
+    ::PostMessageW(window, WM_UPDATE_RESULT, 2, 0);
+    ::PostMessageW(window, WM_UPDATE_RESULT, 3, 1);  // no such kind: nothing
+    ASSERT_TRUE(PumpUntil([&] { return calls.boxes.size() >= 2; }, 5s));
+    PumpFor(300ms);
+    ASSERT_EQ(calls.boxes.size(), 2u);
+    EXPECT_EQ(calls.boxes[0], std::make_tuple(std::wstring(L"The software is the latest version!"),
+                                              std::wstring(L"Software Updates"), 0));
+    EXPECT_EQ(calls.boxes[1], std::make_tuple(std::wstring(L"The Firmware is the latest version!"),
+                                              std::wstring(L"Firmware Updates"), 0));
+}
+
+// Command 102 asks the server; its newer version is offered, and YES fetches it.
+TEST_F(MainWindowTest, YesToANewerSoftwareFetchesThePackageAndNoDoesNot) {
+    updateServer.Serve(L"software\\version", "1.0.0.10");
+    Open();
+    for (const int answer : {2, 1}) {
+        calls.answer = answer;
+        calls.boxes.clear();
+        ::PostMessageW(window, WM_COMMAND, 102, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !calls.boxes.empty(); }, 15s)) << answer;
+        EXPECT_EQ(calls.boxes[0], std::make_tuple(std::wstring(L"Detected the latest version:v1.0.0.10, update now?"),
+                                                  std::wstring(L"Software Updates"), 4));
+        const bool fetched = PumpUntil(
+            [&] { return updateServer.Requests().find("GET /software/Software-1.0.0.10.zip") != std::string::npos; },
+            answer == 1 ? 15s : 2s);
+        EXPECT_EQ(fetched, answer == 1) << answer;
+    }
+}
+
+TEST_F(MainWindowTest, AStartedInstallerClosesTheWindowForTheOrderlyExit) {
+    Open();
+    ::PostMessageW(window, Thermolyx::WM_UPDATE_STARTED, 1, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5s));
+    EXPECT_TRUE(calls.endedWith.empty());
+}
+
+TEST_F(MainWindowTest, TheTrayMenusExitEndsTheProcessWithZero) {
+    Open();
+    ::SendMessageW(window, WM_COMMAND, 100, 0);
+    ASSERT_EQ(calls.endedWith, std::vector<UINT>{0});
+}
+
+// A broadcast record as the system hands it over: the header, then the path.
+std::vector<unsigned char> InterfaceBroadcast(const std::string& path) {
+    std::vector<unsigned char> record(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + path.size() * sizeof(wchar_t));
+    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
+    broadcast->dbcc_size = static_cast<DWORD>(record.size());
+    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::copy(path.begin(), path.end(), broadcast->dbcc_name);
+    return record;
+}
+
+TEST_F(MainWindowTest, APlugInOrAResumeFromSleepBringsTheNewDisplayIn) {
+    Open();
+    const int plugged = fake_display::Plug();
+    PumpFor(1500ms);
+    EXPECT_EQ(Reports(plugged), 0u);
+    auto arrival = InterfaceBroadcast(fake_display::VendorCollectionPath(plugged));
+    EXPECT_EQ(::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(arrival.data())), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Reports(plugged) >= 1; }, 5s));
+
+    const int afterSleep = fake_display::Plug();
+    EXPECT_EQ(::SendMessageW(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0), TRUE);
+    EXPECT_TRUE(PumpUntil([&] { return Reports(afterSleep) >= 1; }, 5s));
+}
+
+TEST_F(MainWindowTest, TheServerWatchStartsTheServerAgainWhileTheUsageStaysAtZero) {
+    Publish(0.0f, 0.0f, 0.0f);
+    Open();
+    ASSERT_EQ(calls.launches, 1);
+    EXPECT_TRUE(PumpUntil([&] { return calls.launches >= 2; }, 8s));
+}
+
+}  // namespace

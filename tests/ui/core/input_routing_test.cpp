@@ -1,0 +1,402 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controls/mcontrol.h"
+#include "desktop_input_win.h"
+#include "gdiplus_session.h"
+#include "test_controls_win.h"
+#include "test_dialog_win.h"
+
+namespace {
+
+using Orvik::CPoint;
+using Orvik::CRect;
+using Event = TestDialog::Event;
+
+constexpr CRect kDialogRect{200, 150, 520, 350};
+constexpr CRect kLeftBox{20, 20, 120, 80};
+constexpr CRect kRightBox{150, 20, 250, 80};
+constexpr POINT kFarAway{5, 5};
+
+// Input goes through the desktop: the pointer starts away from the dialog, the
+// dialog is the foreground window, and every move and click is SendInput.
+class InputRouting : public GdiplusSuite {
+protected:
+    void SetUp() override {
+        DesktopInput::MoveTo(kFarAway);
+        ASSERT_TRUE(dialog.Open(kDialogRect));
+    }
+    void TearDown() override {
+        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+        DesktopInput::MoveTo(kFarAway);
+        dialog.DestroyWindow();
+        Pump(20);
+    }
+
+    // Moves the pointer to client point (x, y) and serves messages until `condition`.
+    bool MoveTo(int x, int y, const std::function<bool()>& condition) {
+        DesktopInput::MoveTo(dialog.Screen(x, y));
+        return dialog.Serve(condition);
+    }
+    bool Settle(const std::function<bool()>& condition) { return dialog.Serve(condition); }
+    void Settle() { dialog.Serve([] { return false; }, 100); }
+
+    Orvik::PaintManager& Manager() { return dialog.GetPaintManager(); }
+
+    TestDialog dialog;
+};
+
+TEST_F(InputRouting, HoverFollowsThePointerAndLetsGoWhenItLeaves) {
+    auto* left = dialog.Add<InputProbe>(1, kLeftBox);
+    auto* right = dialog.Add<InputProbe>(2, kRightBox);
+
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == left; }));
+    EXPECT_TRUE(left->hovered);
+
+    ASSERT_TRUE(MoveTo(200, 50, [&] { return Manager().GetHoverControl() == right; }));
+    // Every control saw the move that took the pointer off the old hover control.
+    EXPECT_FALSE(left->hovered);
+    EXPECT_TRUE(right->hovered);
+
+    // Off the window: the leave notice clears the hover control and tells it.
+    DesktopInput::MoveTo(kFarAway);
+    ASSERT_TRUE(Settle([&] { return Manager().GetHoverControl() == nullptr; }));
+    EXPECT_FALSE(right->hovered);
+    EXPECT_EQ(right->lastMove, (CPoint{-1, -1}));
+}
+
+TEST_F(InputRouting, ClickOnOverlappingControlsReachesTheLaterOneWithEventTwo) {
+    auto* below = dialog.Add<InputProbe>(7, CRect{20, 20, 120, 80});
+    auto* above = dialog.Add<InputProbe>(8, CRect{60, 40, 160, 100});
+
+    ASSERT_TRUE(MoveTo(80, 60, [&] { return Manager().GetHoverControl() == above; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return dialog.events.size() == 2; }));
+
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{8, 1}, {8, 2}}));
+    EXPECT_EQ(below->presses, 0);
+    // The click made the control the focus control.
+    EXPECT_EQ(Manager().GetFocusControl(), above);
+}
+
+TEST_F(InputRouting, PressTakesTheCaptureSoAReleaseOutsideIsNoClick) {
+    auto* probe = dialog.Add<InputProbe>(3, kLeftBox);
+    const HWND window = dialog.GetSafeHwnd();
+
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(Settle([&] { return probe->pressed; }));
+    EXPECT_EQ(::GetCapture(), window);
+    EXPECT_EQ(Manager().IsCaptured(), 1);
+
+    // Released far outside the dialog: the capture still brings the release here.
+    DesktopInput::MoveTo(kFarAway);
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return probe->releases == 1; }));
+
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{3, 1}}));
+    EXPECT_FALSE(probe->pressed);
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(Manager().IsCaptured(), 0);
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+}
+
+struct DoubleClickCase {
+    const char* name;
+    int dblClkFlag;
+    int presses;
+    int doubleClicks;
+    std::vector<Event> events;
+};
+
+class DoubleClick : public InputRouting, public testing::WithParamInterface<DoubleClickCase> {};
+
+TEST_P(DoubleClick, SecondClickIsAPressUnlessTheControlTakesDoubleClicks) {
+    const DoubleClickCase& c = GetParam();
+    auto* probe = dialog.Add<InputProbe>(4, kLeftBox);
+    probe->SetDblClk(c.dblClkFlag);
+
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe; }));
+    for (int click = 0; click < 2; ++click) {
+        DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    }
+    ASSERT_TRUE(Settle([&] { return probe->releases == 2; }));
+    Settle();
+
+    EXPECT_EQ(probe->presses, c.presses);
+    EXPECT_EQ(probe->doubleClicks, c.doubleClicks);
+    EXPECT_EQ(dialog.events, c.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputRouting, DoubleClick,
+    testing::Values(DoubleClickCase{"AsPress", 0, 2, 0, {{4, 1}, {4, 2}, {4, 1}, {4, 2}}},
+                    DoubleClickCase{"AsDoubleClick", 1, 1, 1, {{4, 1}, {4, 2}}}),
+    [](const testing::TestParamInfo<DoubleClickCase>& info) { return info.param.name; });
+
+struct DragCase {
+    const char* name;
+    int windowDrag;
+    bool overArea;
+    bool moves;
+};
+
+class WindowDrag : public InputRouting, public testing::WithParamInterface<DragCase> {};
+
+TEST_P(WindowDrag, PressWhereNoNormalControlIsMovesTheWindowWhenDragIsOn) {
+    const DragCase& c = GetParam();
+    dialog.Add<InputProbe>(5, kRightBox);
+    // An area control covers the press point in one case: areas take no input.
+    Manager().AddAreaControl(std::make_unique<InputProbe>(&dialog, 6, kLeftBox));
+    dialog.EnableWndDrag(c.windowDrag);
+    const int x = 50;
+    const int y = c.overArea ? 50 : 150;
+    RECT before;
+    ::GetWindowRect(dialog.GetSafeHwnd(), &before);
+
+    DesktopInput::MoveTo(dialog.Screen(x, y));
+    Settle();
+    // The system's move loop runs inside the press until the release: the rest of
+    // the gesture comes from another thread meanwhile.
+    std::thread hand([&] {
+        DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+        for (int step = 1; step <= 4; ++step) {
+            ::Sleep(60);
+            DesktopInput::MoveTo(POINT{before.left + x + 10 * step, before.top + y + 8 * step});
+        }
+        ::Sleep(60);
+        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    });
+    dialog.Serve([] { return false; }, 800);
+    hand.join();
+    Settle();
+
+    RECT after;
+    ::GetWindowRect(dialog.GetSafeHwnd(), &after);
+    EXPECT_EQ(dialog.lButtonDowns, 1);
+    if (c.moves) {
+        EXPECT_EQ(after.left - before.left, 40);
+        EXPECT_EQ(after.top - before.top, 32);
+    } else {
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(InputRouting, WindowDrag,
+                         testing::Values(DragCase{"EmptyPoint", 1, false, true}, DragCase{"AreaControl", 1, true, true},
+                                         DragCase{"DragOff", 0, false, false}),
+                         [](const testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
+struct WheelCase {
+    const char* name;
+    int delta;
+    std::vector<InputProbe::Scroll> scrolls;
+};
+
+class Wheel : public InputRouting, public testing::WithParamInterface<WheelCase> {};
+
+TEST_P(Wheel, EachWholeStepOf120ReachesTheHoverControl) {
+    const WheelCase& c = GetParam();
+    auto* probe = dialog.Add<InputProbe>(9, kLeftBox);
+    probe->takesScroll = true;
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe; }));
+
+    DesktopInput::Wheel(c.delta);
+    Settle();
+
+    EXPECT_EQ(probe->scrolls, c.scrolls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputRouting, Wheel,
+    testing::Values(WheelCase{"TwoStepsDown", -240, {{1, 1}, {1, 1}}}, WheelCase{"OneStepUp", 120, {{1, 0}}},
+                    WheelCase{"LessThanAStep", 119, {}}, WheelCase{"OneAndAHalfStepsDown", -180, {{1, 1}}}),
+    [](const testing::TestParamInfo<WheelCase>& info) { return info.param.name; });
+
+TEST_F(InputRouting, TabWalksTheEligibleControlsBothWays) {
+    auto* first = dialog.Add<InputProbe>(11, CRect{10, 10, 40, 40});
+    auto* notTabStop = dialog.Add<InputProbe>(12, CRect{50, 10, 80, 40});
+    auto* second = dialog.Add<InputProbe>(13, CRect{90, 10, 120, 40});
+    auto* disabled = dialog.Add<InputProbe>(14, CRect{130, 10, 160, 40});
+    auto* third = dialog.Add<InputProbe>(15, CRect{170, 10, 200, 40});
+    for (InputProbe* probe : {first, notTabStop, second, disabled, third}) {
+        probe->SetTabStop(probe != notTabStop);
+    }
+    disabled->SetEnabled(0);
+    ASSERT_EQ(Manager().GetHoverControl(), nullptr);
+
+    const auto press = [&](std::initializer_list<WORD> keys, InputProbe* expected) {
+        DesktopInput::Chord(keys);
+        return Settle([&] { return Manager().GetFocusControl() == expected; });
+    };
+    EXPECT_TRUE(press({VK_TAB}, first));
+    // Walking from the start put the first control under the keys.
+    EXPECT_EQ(Manager().GetHoverControl(), first);
+    EXPECT_TRUE(press({VK_TAB}, second));
+    EXPECT_TRUE(press({VK_TAB}, third));
+    EXPECT_TRUE(press({VK_TAB}, first));
+    EXPECT_TRUE(press({VK_SHIFT, VK_TAB}, third));
+    EXPECT_TRUE(press({VK_SHIFT, VK_TAB}, second));
+    EXPECT_EQ(first->lastFocus, 0);
+    EXPECT_EQ(second->lastFocus, 1);
+
+    // Ctrl+Tab is not navigation: it reaches the controls as a key.
+    first->takesKeys = true;
+    DesktopInput::Chord({VK_CONTROL, VK_TAB});
+    ASSERT_TRUE(Settle([&] { return first->keys.size() == 2; }));
+    EXPECT_EQ(first->keys, (std::vector<unsigned>{VK_CONTROL, VK_TAB}));
+    EXPECT_EQ(Manager().GetFocusControl(), second);
+}
+
+TEST_F(InputRouting, ShiftTabWithoutFocusTakesTheLastEligibleControl) {
+    dialog.Add<InputProbe>(21, CRect{10, 10, 40, 40})->SetTabStop(1);
+    auto* last = dialog.Add<InputProbe>(22, CRect{50, 10, 80, 40});
+    last->SetTabStop(1);
+    dialog.Add<InputProbe>(23, CRect{90, 10, 120, 40});
+
+    DesktopInput::Chord({VK_SHIFT, VK_TAB});
+    EXPECT_TRUE(Settle([&] { return Manager().GetFocusControl() == last; }));
+}
+
+TEST_F(InputRouting, DeactivationReleasesTheHeldButtonWithoutAClick) {
+    auto* probe = dialog.Add<InputProbe>(31, kLeftBox);
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(Settle([&] { return probe->pressed; }));
+
+    TestDialog other;
+    ASSERT_TRUE(other.Open(CRect{600, 400, 700, 480}));
+    ASSERT_TRUE(Settle([&] { return probe->releases == 1; }));
+    EXPECT_EQ(probe->lastRelease, (CPoint{-1, -1}));
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+    EXPECT_EQ(Manager().IsCaptured(), 0);
+    // The window does not keep the mouse for a press that was cut short.
+    EXPECT_NE(::GetCapture(), dialog.GetSafeHwnd());
+
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    Settle();
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{31, 1}}));
+}
+
+// A native child window's notification comes back to it as message + 0x2000.
+TEST_F(InputRouting, CommandFromANativeChildIsReflectedToIt) {
+    const HWND button = ::CreateWindowExW(0, L"BUTTON", L"native", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 100, 100,
+                                          30, dialog.GetSafeHwnd(), reinterpret_cast<HMENU>(42), nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    static std::vector<std::pair<UINT, WPARAM>> reflected;
+    static WNDPROC original;
+    reflected.clear();
+    original = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            if (message >= 0x2000 && message < 0x3000) {
+                reflected.push_back({message, wParam});
+                return 0x5A;
+            }
+            return ::CallWindowProcW(original, window, message, wParam, lParam);
+        })));
+
+    DesktopInput::Click(dialog.Screen(60, 115));
+    ASSERT_TRUE(Settle([] { return !reflected.empty(); }));
+    EXPECT_EQ(reflected.front(), (std::pair<UINT, WPARAM>{WM_COMMAND + 0x2000, MAKEWPARAM(42, BN_CLICKED)}));
+
+    // The child's answer is the dialog's answer; without a child there is none.
+    EXPECT_EQ(::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(42, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(button)),
+              0x5A);
+    EXPECT_EQ(::SendMessageW(dialog.GetSafeHwnd(), WM_COMMAND, 42, 0), 0);
+}
+
+std::wstring TipText(HWND tooltip, HWND dialog) {
+    wchar_t text[128] = {};
+    TOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = dialog;
+    tool.uId = 1313;
+    tool.lpszText = text;
+    ::SendMessageW(tooltip, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+TEST_F(InputRouting, TooltipShowsTheTipOfTheControlUnderThePointer) {
+    auto* tipped = dialog.Add<InputProbe>(41, kLeftBox);
+    tipped->SetTooltip(L"Fan speed");
+    auto* plain = dialog.Add<InputProbe>(42, kRightBox);
+    ASSERT_EQ(Manager().GetTooltipWindow(), nullptr);
+
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetTooltipWindow() != nullptr; }));
+    const HWND tooltip = Manager().GetTooltipWindow();
+    wchar_t className[64] = {};
+    ::GetClassNameW(tooltip, className, 64);
+    EXPECT_STREQ(className, L"tooltips_class32");
+    EXPECT_EQ(::GetWindow(tooltip, GW_OWNER), dialog.GetSafeHwnd());
+    EXPECT_TRUE(::GetWindowLongW(tooltip, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(TipText(tooltip, dialog.GetSafeHwnd()), L"Fan speed");
+    EXPECT_EQ(Manager().GetTooltipCtrlID(), 41);
+    // The moves relayed from now on make the tip appear after the hover delay.
+    DesktopInput::MoveTo(dialog.Screen(52, 51));
+    EXPECT_TRUE(Settle([&] { return ::IsWindowVisible(tooltip) != 0; }));
+
+    // Onto a control without a tip: the tip is emptied and belongs to no control.
+    ASSERT_TRUE(MoveTo(200, 50, [&] { return Manager().GetHoverControl() == plain; }));
+    EXPECT_EQ(TipText(tooltip, dialog.GetSafeHwnd()), L"");
+    EXPECT_EQ(Manager().GetTooltipCtrlID(), 0);
+
+    // Back again: the same window shows the tip once more.
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetTooltipCtrlID() == 41; }));
+    EXPECT_EQ(Manager().GetTooltipWindow(), tooltip);
+    EXPECT_EQ(TipText(tooltip, dialog.GetSafeHwnd()), L"Fan speed");
+}
+
+TEST_F(InputRouting, RemovingTheHoverControlLeavesRoutingToTheOthers) {
+    bool destroyed = false;
+    auto* hovered = dialog.Add<InputProbe>(51, kLeftBox);
+    hovered->destroyed = &destroyed;
+    auto* other = dialog.Add<InputProbe>(52, kRightBox);
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == hovered; }));
+
+    Manager().RemoveControl(hovered);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+
+    // Moves, clicks and the leave notice go on without the deleted control.
+    DesktopInput::MoveTo(dialog.Screen(60, 55));
+    Settle();
+    ASSERT_TRUE(MoveTo(200, 50, [&] { return Manager().GetHoverControl() == other; }));
+    DesktopInput::Click(dialog.Screen(200, 50));
+    ASSERT_TRUE(Settle([&] { return dialog.events.size() == 2; }));
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{52, 1}, {52, 2}}));
+}
+
+TEST_F(InputRouting, ControlDeletedWhileItHasTheCaptureLeavesNothingBehind) {
+    bool destroyed = false;
+    auto* pressed = dialog.Add<InputProbe>(61, kLeftBox);
+    pressed->destroyed = &destroyed;
+    // The press event deletes the control while its own press handler runs.
+    dialog.onEvent = [&](const Event& event) {
+        if (event.control == 61 && event.event == 1) {
+            Manager().RemoveControl(pressed);
+        }
+    };
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == pressed; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(Settle([&] { return destroyed; }));
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+    EXPECT_EQ(Manager().GetFocusControl(), nullptr);
+
+    DesktopInput::MoveTo(dialog.Screen(60, 60));
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
+    EXPECT_EQ(Manager().IsCaptured(), 0);
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{61, 1}}));
+}
+
+}  // namespace
