@@ -34,6 +34,8 @@ OutFile "${OUTFILE}"
 ; lie where only administrators can change them: always this folder under Program
 ; Files, whose permissions it inherits. .onInit ignores any other folder asked for.
 InstallDir "$PROGRAMFILES\${PROGRAM}"
+Icon "${DIST}\skins\theme1\${PROGRAM}.ico"
+UninstallIcon "${DIST}\skins\theme1\${PROGRAM}.ico"
 ShowInstDetails show
 ShowUninstDetails show
 
