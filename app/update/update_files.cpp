@@ -15,6 +15,7 @@ UpdateFiles MakeUpdateFiles(UpdateTarget target, const std::wstring& serverVersi
     files.signatureUrl = files.downloadUrl + L".sig";
     files.packagePath = installFolder + files.packageName;
     files.installerPath = installFolder + files.installerName;
+    files.installerArguments = target == UpdateTarget::Software ? L"/S /start" : L"";
     return files;
 }
 

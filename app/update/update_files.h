@@ -16,6 +16,10 @@ struct UpdateFiles {
     std::wstring signatureUrl;   // the package's URL with ".sig" appended
     std::wstring packagePath;    // in the install's own folder
     std::wstring installerPath;
+    // Our own installer runs silently (the user has already said yes) and starts the
+    // new version when it is done. The firmware tool is the display maker's and is
+    // started without arguments.
+    std::wstring installerArguments;
 };
 
 // `installFolder` ends in a separator.

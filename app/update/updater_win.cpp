@@ -236,7 +236,9 @@ bool Updater::Install(UpdateTarget target, const std::wstring& baseUrl, const st
     }
     // From its own folder, which stays while it runs; the next install removes it.
     const auto started = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", files.installerPath.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
+        ::ShellExecuteW(nullptr, L"open", files.installerPath.c_str(),
+                       files.installerArguments.empty() ? nullptr : files.installerArguments.c_str(), folder.c_str(),
+                       SW_SHOWNORMAL));
     if (started <= 32) {
         return fail("installer not started", ::GetLastError());  // nothing runs in our place, so the program stays
     }

@@ -323,6 +323,11 @@ TEST_F(UpdateCommandsTest, InstallStartsTheInstallerFromAFolderOfItsOwnAndTellsT
         const std::string recorded = ReadWholeFile(files.installerPath + L".ran");
         const std::wstring commandLine(reinterpret_cast<const wchar_t*>(recorded.data()), recorded.size() / 2);
         EXPECT_NE(commandLine.find(files.installerName), std::wstring::npos) << c.package;
+        // Our installer is told to run silently and start the new version; the display
+        // maker's tool gets no arguments.
+        const std::wstring arguments = commandLine.substr(commandLine.rfind(files.installerName) +
+                                                          files.installerName.size());
+        EXPECT_EQ(arguments, software ? L"\" /S /start" : L"\"") << c.package;
         EXPECT_FALSE(IsFile(files.packagePath)) << "an unpacked package is deleted";
         // One slash between the server folder and the package name.
         EXPECT_NE(server.Requests().find("GET /" + std::string(software ? "sw" : "fw") + "/" + c.package + " HTTP"),
