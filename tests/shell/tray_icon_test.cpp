@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "click_win.h"
+#include "desktop_input_win.h"
 #include "core/manager.h"
 #include "core/mdialog.h"
 #include "fake_display.h"
@@ -261,7 +261,7 @@ TEST_P(TrayMenu, ListsVersionDisplaysAndExitAndSendsTheChosenCommand) {
         }
         RECT item = {};
         if (::GetMenuItemRect(nullptr, shownMenu, menuCase.clickedItem, &item)) {
-            ClickAt(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
+            DesktopInput::ArriveAndClick(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2});
             clicked = true;
         }
     });

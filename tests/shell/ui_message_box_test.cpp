@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "click_win.h"
+#include "desktop_input_win.h"
 #include "core/gdi_handles.h"
 #include "core/mdialog.h"
 #include "gdiplus_session.h"
@@ -179,7 +179,7 @@ class MessageBoxButtons : public MessageBoxTest, public testing::WithParamInterf
 TEST_P(MessageBoxButtons, AClickEndsTheBoxWithTheButtonsResult) {
     const ButtonCase& button = GetParam();
     const int result = Show(L"A newer version is available. Install it now?", L"Update", button.style,
-                            [&](HWND box) { ClickAt(OnScreen(box, button.clickAt)); });
+                            [&](HWND box) { DesktopInput::ArriveAndClick(OnScreen(box, button.clickAt)); });
     EXPECT_EQ(result, button.result);
     EXPECT_FALSE(::IsWindow(::FindWindowW(nullptr, L"MessageBox")));
 }
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(OkYesNo, MessageBoxButtons,
 
 TEST_F(MessageBoxTest, StandsTopmostAndCentredWithoutATaskbarButtonAndLeavesTheMainWindowEnabled) {
     Show(L"You already have the latest version.", L"Software", kOk,
-         [](HWND box) { ClickAt(OnScreen(box, POINT{190, 175})); });
+         [](HWND box) { DesktopInput::ArriveAndClick(OnScreen(box, POINT{190, 175})); });
 
     EXPECT_EQ(seen.rect.right - seen.rect.left, 380);
     EXPECT_EQ(seen.rect.bottom - seen.rect.top, 200);
@@ -227,7 +227,7 @@ TEST_F(MessageBoxTest, ShortAndLongMessagesAreCentredAndTheLongOneWraps) {
             if (!captionLines.empty()) {
                 captionColumns = ink.Columns(captionArea, captionLines.front().first, captionLines.back().second);
             }
-            ClickAt(OnScreen(box, POINT{190, 175}));
+            DesktopInput::ArriveAndClick(OnScreen(box, POINT{190, 175}));
         });
 
         const bool isLong = message.size() > 40;
@@ -248,8 +248,8 @@ TEST_F(MessageBoxTest, ShortAndLongMessagesAreCentredAndTheLongOneWraps) {
 TEST_F(MessageBoxTest, AnyOtherStyleHasNoButtonAndEndsWithZeroWhenClosedFromOutside) {
     const int result = Show(L"Working.", L"Software", 1, [](HWND box) {
         // Where OK and YES would be: nothing there to click.
-        ClickAt(OnScreen(box, POINT{190, 175}));
-        ClickAt(OnScreen(box, POINT{120, 155}));
+        DesktopInput::ArriveAndClick(OnScreen(box, POINT{190, 175}));
+        DesktopInput::ArriveAndClick(OnScreen(box, POINT{120, 155}));
         ::Sleep(300);
         ::PostMessageW(box, WM_CLOSE, 0, 0);
     });

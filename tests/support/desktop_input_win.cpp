@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "wait_until.h"
+
 namespace DesktopInput {
 
 namespace {
@@ -32,6 +34,20 @@ void Button(DWORD flag) { Send(Mouse(flag)); }
 
 void Click(POINT screen) {
     MoveTo(screen);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    Button(MOUSEEVENTF_LEFTUP);
+}
+
+void ArriveAndClick(POINT screen) {
+    MoveTo(POINT{screen.x - 2, screen.y});
+    MoveTo(screen);
+    WaitUntil([&] {
+        POINT now = {};
+        return ::GetCursorPos(&now) && now.x == screen.x && now.y == screen.y;
+    });
+    // A dialog's controls learn what lies under the pointer from the moves: let the
+    // window take them before the press.
+    ::Sleep(100);
     Button(MOUSEEVENTF_LEFTDOWN);
     Button(MOUSEEVENTF_LEFTUP);
 }
