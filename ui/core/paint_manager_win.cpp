@@ -443,7 +443,12 @@ int PaintManager::PaintFrame() {
                 graphics.Flush(Gdiplus::FlushIntentionSync);
             }
             if (layered_) {
-                ::SetWindowLongW(window_, GWL_EXSTYLE, ::GetWindowLongW(window_, GWL_EXSTYLE) | WS_EX_LAYERED);
+                // Setting the unchanged style again is not free (about 1 ms a paint under
+                // Wine): set it once.
+                const LONG style = ::GetWindowLongW(window_, GWL_EXSTYLE);
+                if ((style & WS_EX_LAYERED) == 0) {
+                    ::SetWindowLongW(window_, GWL_EXSTYLE, style | WS_EX_LAYERED);
+                }
                 SIZE size{width, height};
                 POINT origin{0, 0};
                 BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
