@@ -14,6 +14,12 @@ OffscreenImage::OffscreenImage(HDC compatibleWith, int width, int height)
     if (bitmap_) {
         selection_ = SelectInto(dc_.Get(), bitmap_.Get());
     }
+    if (selection_) {
+        // Bottom-up: the first scan line is the last row of memory.
+        const INT stride = width * 4;
+        surface_.emplace(width, height, -stride, PixelFormat32bppPARGB,
+                         reinterpret_cast<BYTE*>(bits_) + static_cast<size_t>(height - 1) * stride);
+    }
 }
 
 BottomUpPixels OffscreenImage::Pixels() {

@@ -28,6 +28,7 @@ namespace Orvik {
 
 class MControl;
 class MWindow;
+class OffscreenImage;
 
 // How the background image covers the client area.
 enum enumBackMode { BackModeStretch = 0, BackModeFrame = 1 };
@@ -254,7 +255,8 @@ private:
     // Takes `image` as the background; 1 when it has pixels to draw.
     int KeepBackground(Gdiplus::Image* image);
     void Apply(const MessagePanel::Step& step);
-    void PaintBackground(Gdiplus::Graphics& graphics, int width, int height);
+    // `onDC` is the paint's graphics on the image's memory DC.
+    void PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onDC, int width, int height);
     void DrawControls(HDC& dc, CRect clip);
     void ClearList(ControlList& list, std::recursive_mutex& lock);
     // Unregisters `control` and the controls inside it from the multimedia ticks.

@@ -374,11 +374,16 @@ long PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control) {
     return 0;
 }
 
-void PaintManager::PaintBackground(Gdiplus::Graphics& graphics, int width, int height) {
+void PaintManager::PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onDC, int width, int height) {
     if (background_ == nullptr) {
-        PaintTwoColourFrame(graphics, width, height, fillColor_, borderColor_);
+        // On the pixels directly GDI+ would give the alpha-254 fill another alpha.
+        PaintTwoColourFrame(onDC, width, height, fillColor_, borderColor_);
         return;
     }
+    // The image is fresh, all transparent black, so copying the background gives the
+    // same pixels as blending it over, and written directly it costs less than half.
+    Gdiplus::Graphics graphics(&image.Surface());
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     switch (backMode_) {
     case BackModeStretch:
         graphics.DrawImage(background_.get(), 0, 0, width, height);
@@ -436,7 +441,7 @@ int PaintManager::PaintFrame() {
                     image.Pixels().Clear(update);
                 }
                 Gdiplus::Graphics graphics(dc);
-                PaintBackground(graphics, width, height);
+                PaintBackground(image, graphics, width, height);
                 graphics.Flush(Gdiplus::FlushIntentionSync);
                 const CRect client{0, 0, width, height};
                 DrawControls(dc, layered_ ? client : update);
@@ -455,7 +460,12 @@ int PaintManager::PaintFrame() {
                 graphics.Flush(Gdiplus::FlushIntentionSync);
             }
             if (layered_) {
-                ::SetWindowLongW(window_, GWL_EXSTYLE, ::GetWindowLongW(window_, GWL_EXSTYLE) | WS_EX_LAYERED);
+                // Setting the unchanged style again is not free (about 1 ms a paint under
+                // Wine): set it once.
+                const LONG style = ::GetWindowLongW(window_, GWL_EXSTYLE);
+                if ((style & WS_EX_LAYERED) == 0) {
+                    ::SetWindowLongW(window_, GWL_EXSTYLE, style | WS_EX_LAYERED);
+                }
                 SIZE size{width, height};
                 POINT origin{0, 0};
                 BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};

@@ -26,23 +26,51 @@ void StripLabel::DrawControl(HDC& dc, CRect) {
     ::BitBlt(dc, rect.left, rect.top, width, height, MemoryDC(), 0, 0, SRCCOPY);
 }
 
+namespace {
+
+// The bottom-up 32-bit image selected into the paint's memory DC, flushed.
+struct PaintImage {
+    DWORD* bits = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+PaintImage PaintImageOf(HDC dc) {
+    DIBSECTION section = {};
+    if (::GetObjectW(::GetCurrentObject(dc, OBJ_BITMAP), sizeof(section), &section) != sizeof(section)) {
+        return {};
+    }
+    ::GdiFlush();
+    return {static_cast<DWORD*>(section.dsBm.bmBits), section.dsBm.bmWidth, section.dsBm.bmHeight};
+}
+
+}  // namespace
+
 ArgbBlock::ArgbBlock(Orvik::MObject* owner, unsigned id, CRect rect, DWORD argb)
     : MControl(owner, id, rect, 1, 1, 1), argb_(argb) {}
 
 void ArgbBlock::DrawControl(HDC& dc, CRect) {
-    DIBSECTION section = {};
-    if (::GetObjectW(::GetCurrentObject(dc, OBJ_BITMAP), sizeof(section), &section) != sizeof(section)) {
-        return;
-    }
-    ::GdiFlush();
-    auto* bits = static_cast<DWORD*>(section.dsBm.bmBits);
-    const int width = section.dsBm.bmWidth;
-    const int height = section.dsBm.bmHeight;
+    const PaintImage image = PaintImageOf(dc);
+    DWORD* bits = image.bits;
+    const int width = image.width;
+    const int height = image.height;
     const CRect rect = GetRect();
     for (int y = rect.top; y < rect.bottom && y < height; ++y) {
         for (int x = rect.left; x < rect.right && x < width; ++x) {
             bits[(height - 1 - y) * width + x] = argb_;
         }
+    }
+}
+
+ImageSnapshot::ImageSnapshot(Orvik::MObject* owner, unsigned id, CRect rect) : MControl(owner, id, rect, 1, 1, 1) {}
+
+void ImageSnapshot::DrawControl(HDC& dc, CRect) {
+    const PaintImage image = PaintImageOf(dc);
+    pixels_.clear();
+    width_ = image.width;
+    for (int y = 0; image.bits != nullptr && y < image.height; ++y) {
+        const DWORD* row = image.bits + static_cast<size_t>(image.height - 1 - y) * image.width;
+        pixels_.insert(pixels_.end(), row, row + image.width);
     }
 }
 

@@ -35,6 +35,20 @@ private:
     DWORD argb_;
 };
 
+// Keeps a copy of the paint's whole 32-bit image as it is when the control draws
+// (0xAARRGGBB, top row first); it draws nothing.
+class ImageSnapshot : public Orvik::MControl {
+public:
+    ImageSnapshot(Orvik::MObject* owner, unsigned id, Orvik::CRect rect);
+    void DrawControl(HDC& dc, Orvik::CRect clip) override;
+    DWORD Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    bool Taken() const { return !pixels_.empty(); }
+
+private:
+    std::vector<DWORD> pixels_;
+    int width_ = 0;
+};
+
 // Fills its rectangle through GDI with an RGB colour; records the calls it sees.
 class GdiBlock : public Orvik::MControl {
 public:
