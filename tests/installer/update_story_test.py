@@ -28,7 +28,10 @@ from program_under_wine import ProgramUnderWine  # noqa: E402 (found through the
 
 RELEASE_A = "2.0.0.1"
 RELEASE_B = "2.0.0.2"
-PROMPT_TITLE = "Software Updates"
+# The program's own message box: its window title, and the middle of its YES button
+# in client coordinates.
+PROMPT_TITLE = "MessageBox"
+YES_BUTTON = (120, 155)
 INSTALL_FOLDER = r"C:\Program Files" + "\\" + PROGRAM
 INSTALLED_EXE = INSTALL_FOLDER + "\\" + PROGRAM + ".exe"
 
@@ -139,9 +142,16 @@ def prompt_windows():
 
 
 def answer_yes(window):
-    """YES is the prompt's default button."""
-    subprocess.run(["xdotool", "windowfocus", str(window)], check=True)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
+    """Clicks YES as a hand does: the pointer travels onto the button, then the click."""
+    done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
+                          capture_output=True, text=True, check=True)
+    place = dict(line.split("=", 1) for line in done.stdout.split())
+    x = int(place["X"]) + YES_BUTTON[0]
+    y = int(place["Y"]) + YES_BUTTON[1]
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x - 2), str(y)], check=True)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+    time.sleep(0.2)
+    subprocess.run(["xdotool", "click", "1"], check=True)
 
 
 class UpdateStoryTest(unittest.TestCase):
