@@ -73,13 +73,17 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue(program.wait_until(lambda: program.setting("led_switch") == "1", 20))
         self.assertTrue(program.wait_until(lambda: not program.windows(), 10))
 
-    def test_the_orderly_exit_ends_with_1_and_stops_the_server(self):
-        run = self.start()
-        program.wait_for_window()
+    def test_the_orderly_exit_ends_with_1_stops_the_server_and_logs_the_run(self):
+        run = self.start("-hide")
+        program.wait_for_window(visible=False)
         self.assertTrue(program.wait_until(lambda: program.running("SensovoServer.exe"), 10))
         program.close()
         self.assertEqual(run.wait(60), 1)
         self.assertFalse(program.running("SensovoServer.exe"))
+        lines = program.log_lines()
+        self.assertRegex(lines[0] if lines else "", r'^start: version \d+(\.\d+){3}, command line "-hide"$', lines)
+        self.assertIn("stopped SensovoServer.exe", "\n".join(lines))
+        self.assertEqual(lines[-1], "exit: 1", lines)
 
     def test_a_server_left_by_an_earlier_run_is_stopped_at_start(self):
         left_over = subprocess.Popen([program.loader, os.path.join(program.dist, "Sensovo", "SensovoServer.exe")],

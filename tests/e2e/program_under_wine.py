@@ -12,6 +12,7 @@ which processes run, and closes the window from outside as a user's session woul
 
 No display can exist under Wine: the program as shipped finds none there.
 """
+import glob
 import os
 import re
 import subprocess
@@ -22,13 +23,14 @@ WINDOW_TITLE = "DIGITAL"
 
 
 class ProgramUnderWine:
-    def __init__(self, dist, prefix, arch, wine_run):
+    def __init__(self, dist, prefix, arch, wine_run, environment=None):
         self.dist = os.path.abspath(dist)
+        self.prefix = prefix
         self.exe = os.path.join(self.dist, "Thermolyx.exe")
         loader = "/usr/lib/wine/wine64" if arch == "win64" else "/usr/lib/wine/wine"
         self.loader = loader
         self.env = dict(os.environ, WINEPREFIX=prefix, WINEARCH=arch, WINELOADER=loader,
-                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=", **(environment or {}))
         # The wrapper makes the prefix once; afterwards the loader is called directly,
         # so that a program's own exit code (1 after a normal run) reaches the caller.
         subprocess.run([wine_run, "cmd", "/c", "exit"], env=dict(os.environ), check=True,
@@ -47,13 +49,14 @@ class ProgramUnderWine:
         return subprocess.Popen([self.loader, self.exe, *args], env=self.env, cwd=self.dist,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def running(self, image):
-        """Whether a process of this executable name runs in this prefix. Wine 8's
-        tasklist prints nothing, so the host's process table is asked: each Windows
-        process is a host process whose command line names its executable, with the
-        prefix in its environment."""
+    def host_processes(self, image):
+        """Host process ids of this executable name in this prefix. Wine 8's tasklist
+        prints nothing, so the host's process table is asked: each Windows process is a
+        host process whose command line names its executable, with the prefix in its
+        environment."""
         wanted = image.lower()
         prefix = ("WINEPREFIX=" + self.env["WINEPREFIX"]).encode()
+        found = []
         for pid in filter(str.isdigit, os.listdir("/proc")):
             try:
                 with open("/proc/%s/cmdline" % pid, "rb") as f:
@@ -64,8 +67,12 @@ class ProgramUnderWine:
                 continue  # gone meanwhile, or not ours to read
             names = [re.split(r"[\\/]", a.decode(errors="replace"))[-1].lower() for a in args if a]
             if wanted in names and prefix in environment:
-                return True
-        return False
+                found.append(int(pid))
+        return found
+
+    def running(self, image):
+        """Whether a process of this executable name runs in this prefix."""
+        return bool(self.host_processes(image))
 
     def end_all(self, image):
         """Ends every process of this executable name in the prefix (left-overs of a test)."""
@@ -78,6 +85,23 @@ class ProgramUnderWine:
             if self.running(image):
                 self.end_all(image)
         self.wine("reg", "delete", PRODUCT_KEY, "/f")
+        for path in self.log_files():
+            os.remove(path)
+
+    def log_files(self):
+        """The program's log and the one before it, in the prefix's user folder."""
+        pattern = os.path.join(self.prefix, "drive_c", "users", "*", "AppData", "Local", "Caloryn Files",
+                               "Thermolyx*.log")
+        return glob.glob(pattern)
+
+    def log_lines(self):
+        """The lines of the program's current log, without their time stamps."""
+        lines = []
+        for path in self.log_files():
+            if os.path.basename(path) == "Thermolyx.log":
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    lines += [line.rstrip("\r\n").split(" ", 2)[-1] for line in f]
+        return lines
 
     def setting(self, name):
         """The text of a setting as the registry holds it; None when absent."""
