@@ -14,6 +14,8 @@ WIDTH, HEIGHT = 400, 250
 UNIT_POINT = (100, 200)
 MODE_POINT = (300, 200)
 CLOSE_POINT = (378, 22)
+# The tray menu: the version, the number of displays, "Exit".
+TRAY_MENU_ROWS, TRAY_MENU_EXIT = 3, 2
 
 program = None
 
@@ -57,6 +59,23 @@ class ProgramTest(unittest.TestCase):
                 self.assertTrue(program.wait_until(lambda: program.setting(name) == "1", 10), program.setting(name))
                 program.click(*point)
                 self.assertTrue(program.wait_until(lambda: program.setting(name) == "0", 10), program.setting(name))
+
+    def test_the_close_button_hides_the_window_and_a_tray_left_click_shows_it(self):
+        self.start()
+        program.wait_for_window()
+        program.click(*CLOSE_POINT)
+        self.assertTrue(program.wait_until(lambda: not program.windows(), 10), "the close button did not hide it")
+        program.click_tray_icon(1)
+        self.assertTrue(program.wait_until(lambda: program.geometry() is not None, 10))
+
+    def test_the_tray_menus_exit_ends_with_0_and_leaves_the_server_running(self):
+        run = self.start()
+        program.wait_for_window()
+        self.assertTrue(program.wait_until(lambda: program.running("SensovoServer.exe"), 10))
+        program.choose_from_tray_menu(TRAY_MENU_EXIT, TRAY_MENU_ROWS)
+        self.assertEqual(run.wait(60), 0)
+        self.assertTrue(program.running("SensovoServer.exe"))
+        self.assertEqual(program.log_lines()[-1:], ["exit: 0 from the tray menu"])
 
     def test_a_second_start_shows_the_hidden_window_and_ends_with_0(self):
         self.start()

@@ -1,7 +1,9 @@
 """Drives Thermolyx.exe of an installed layout (dist/) under Wine on the X display of
 the test run: starts it with a fresh settings state, finds its window, moves and
-clicks at client points with xdotool, reads the registry back with `reg query`, asks
-which processes run, and closes the window from outside as a user's session would.
+clicks at client points and on its tray icon and menu with xdotool, reads the registry
+and the program's log back, asks which processes run, and closes the window from
+outside as a user's session would. `environment` adds variables to the program's,
+such as the display emulator's files for a build with the emulator.
 
     program = ProgramUnderWine(dist, wine_prefix, arch)
     program.reset_state()
@@ -20,6 +22,7 @@ import time
 
 PRODUCT_KEY = r"HKCU\SOFTWARE\Caloryn"
 WINDOW_TITLE = "DIGITAL"
+TRAY_WINDOW_TITLE = "Wine System Tray"
 
 
 class ProgramUnderWine:
@@ -116,10 +119,11 @@ class ProgramUnderWine:
 
     # The window ---------------------------------------------------------------------
 
-    def windows(self, visible_only=True):
-        """X windows titled as the main window. Wine makes the X window afresh when a
-        window turns layered, so an id is good only for the moment: ask again each time."""
-        args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--name", "^%s$" % WINDOW_TITLE]
+    def windows(self, visible_only=True, title=WINDOW_TITLE):
+        """X windows of this title, the main window's unless told. Wine makes the X
+        window afresh when a window turns layered, so an id is good only for the
+        moment: ask again each time."""
+        args = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else []) + ["--name", "^%s$" % title]
         done = subprocess.run(args, capture_output=True, text=True)
         return [int(w) for w in done.stdout.split()]
 
@@ -133,12 +137,20 @@ class ProgramUnderWine:
     def geometry(self):
         """(x, y, width, height) of the visible main window on the screen; None without one."""
         for window in self.windows():
-            done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
-                                  capture_output=True, text=True)
-            if done.returncode == 0:
-                values = dict(line.split("=", 1) for line in done.stdout.split())
-                return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+            place = self.window_geometry(window)
+            if place is not None:
+                return place
         return None
+
+    @staticmethod
+    def window_geometry(window):
+        """(x, y, width, height) of an X window; None when it is gone."""
+        done = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            return None
+        values = dict(line.split("=", 1) for line in done.stdout.split())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def move_to(self, x, y):
         """Moves the pointer to client point (x, y): the borderless window's client
@@ -153,6 +165,34 @@ class ProgramUnderWine:
         """A left click at client point (x, y)."""
         self.move_to(x, y)
         subprocess.run(["xdotool", "click", "1"], check=True)
+
+    def tray_icon_point(self):
+        """The screen point of the program's tray icon. With no tray of the desktop,
+        Wine shows the icons in a window of its own, the first at its left end."""
+        places = []
+        shown = lambda: places.extend(filter(None, map(self.window_geometry, self.windows(title=TRAY_WINDOW_TITLE))))
+        if not self.wait_until(lambda: shown() or places, 10):
+            raise AssertionError("no window titled %s" % TRAY_WINDOW_TITLE)
+        left, top, _, height = places[0]
+        return left + height // 2, top + height // 2
+
+    def click_tray_icon(self, button):
+        """A click on the tray icon with mouse button 1 (left) or 3 (right)."""
+        x, y = self.tray_icon_point()
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button)], check=True)
+
+    def choose_from_tray_menu(self, row, rows):
+        """Opens the tray icon's menu and clicks its item `row` of `rows`: the menu is
+        the unnamed window that appears."""
+        before = set(self.windows(title=""))
+        self.click_tray_icon(3)
+        places = []
+        opened = lambda: places.extend(filter(None, map(self.window_geometry, set(self.windows(title="")) - before)))
+        if not self.wait_until(lambda: opened() or places, 10):
+            raise AssertionError("the tray icon's menu did not open")
+        left, top, width, height = places[0]
+        y = top + height * (2 * row + 1) // (2 * rows)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(left + width // 2), str(y), "click", "1"], check=True)
 
     def close(self):
         """A close request from outside, as a session sends at log-off: Wine's taskkill
