@@ -6,8 +6,12 @@ figures, not a timed test. Run by hand from the repository's root:
 
 Builds two trees with the display emulator (build/bench-refused-ARCH,
 build/bench-unreachable-ARCH), whose update server addresses are a closed loopback
-port and a blackholed address; the update server is a build option, so each address
-needs its own build. Then, under Wine on the X display (Xvfb when there is none):
+port and one that never answers; the update server is a build option, so each
+address needs its own build. The one that never answers is a loopback port whose
+listen queue this script keeps full, so the system drops every further connection
+request unanswered, as on the way to an unreachable host; an outside address such
+as 10.255.255.1 is no use where a proxy between the machine and the net accepts
+every connection. Then, under Wine on the X display (Xvfb when there is none):
 - time from start to the first report at the emulated display, three starts each;
 - CPU time of the program's host process over 60 s with the window shown, then
   hidden, as a share of one core (utime + stime from /proc/PID/stat), and the same
@@ -16,6 +20,7 @@ needs its own build. Then, under Wine on the X display (Xvfb when there is none)
 - time from plugging a second display in (the control file) to its first report.
 Goals: under 0.5 % of a core shown, under 0.1 % hidden, first report under 2 s.
 """
+import contextlib
 import os
 import re
 import socket
@@ -30,10 +35,10 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from program_under_wine import ProgramUnderWine  # noqa: E402
 
 REFUSING_PORT = 9  # loopback "discard": nothing listens there on a machine of this kind
-UNREACHABLE_HOST = "10.255.255.1"
+SILENT_PORT = 47631
 SERVERS = {
     "refused": "https://127.0.0.1:%d/caloryn/" % REFUSING_PORT,
-    "unreachable": "https://%s/caloryn/" % UNREACHABLE_HOST,
+    "unreachable": "https://127.0.0.1:%d/caloryn/" % SILENT_PORT,
 }
 CLOSE_POINT = (378, 22)
 MEASURE_SECONDS = 60
@@ -61,7 +66,7 @@ def build(arch, server):
 
 def describe_server(server):
     """What a connection to the server's address meets on this machine now."""
-    host, port = ("127.0.0.1", REFUSING_PORT) if server == "refused" else (UNREACHABLE_HOST, 443)
+    host, port = "127.0.0.1", (REFUSING_PORT if server == "refused" else SILENT_PORT)
     started = time.monotonic()
     try:
         socket.create_connection((host, port), timeout=3).close()
@@ -149,6 +154,31 @@ class Run:
             return re.search(r"^VmRSS:\s*(\d+) kB", f.read(), re.MULTILINE).group(1)
 
 
+class SilentServer:
+    """Listens on SILENT_PORT and never accepts; its queue, filled at once, leaves
+    every later connection request unanswered."""
+
+    def __enter__(self):
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", SILENT_PORT))
+        self.listener.listen(0)
+        self.fillers = []
+        while True:
+            filler = socket.socket()
+            filler.settimeout(0.5)
+            try:
+                filler.connect(("127.0.0.1", SILENT_PORT))
+            except socket.timeout:
+                filler.close()
+                return self
+            self.fillers.append(filler)
+
+    def __exit__(self, *_):
+        for filler in self.fillers:
+            filler.close()
+        self.listener.close()
+
+
 def first_reports(run):
     times = []
     for _ in range(3):
@@ -195,11 +225,12 @@ def main():
         say("machine load: " + subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
         for server in SERVERS:
             tree = build(arch, server)
-            say("update server %s (%s)" % (SERVERS[server], describe_server(server)))
-            run = Run(tree, arch)
-            say("start to the first report, %s: %s" % (server, first_reports(run)))
-            if server == "refused":
-                resident_cost(run)
+            with SilentServer() if server == "unreachable" else contextlib.nullcontext():
+                say("update server %s (%s)" % (SERVERS[server], describe_server(server)))
+                run = Run(tree, arch)
+                say("start to the first report, %s: %s" % (server, first_reports(run)))
+                if server == "refused":
+                    resident_cost(run)
         say("machine load: " + subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip())
     finally:
         if xvfb:
