@@ -214,6 +214,8 @@ def resident_cost(run):
 
 def main():
     arch = sys.argv[1] if len(sys.argv) > 1 else "win64"
+    if arch not in ("win64", "win32"):
+        raise SystemExit("usage: bench/program_cost.py [win64|win32]")
     xvfb = None
     if not os.environ.get("DISPLAY"):
         read, write = os.pipe()
