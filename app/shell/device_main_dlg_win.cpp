@@ -5,6 +5,7 @@
 #include "base/product.h"
 #include "controls/mcontrol_font.h"
 #include "core/manager.h"
+#include "log/program_log_win.h"
 #include "pipeline/device_notifications_win.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_place_win.h"
@@ -63,7 +64,11 @@ void SetPicture(MControlFont* control, const wchar_t* file, int frames) {
 }  // namespace
 
 DeviceMainDlg::DeviceMainDlg(Thermolyx::MainWindowEnvironment environment)
-    : environment_(std::move(environment)), serverWatch_(environment_.serverRunning, environment_.launchServer) {}
+    : environment_(std::move(environment)),
+      serverWatch_(environment_.serverRunning, [this] {
+          Thermolyx::LogLine("sensor server not running: starting it again");
+          environment_.launchServer();
+      }) {}
 
 DeviceMainDlg::~DeviceMainDlg() {
     // The orderly exit has stopped the worker already; this covers every other owner.
@@ -233,6 +238,7 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
             return OnUpdateResult(wParam, lParam);
         case Thermolyx::WM_UPDATE_STARTED:
             // The installer runs in the program's place: the orderly exit, from this thread.
+            Thermolyx::LogLine("an installer takes over: closing");
             PostMessageW(WM_CLOSE, 0, 0);
             return 0;
         case kDeviceCountChanged:
@@ -241,6 +247,7 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kExitCommand:
+                    Thermolyx::LogLine("exit: 0 from the tray menu");
                     tray_.Remove();
                     environment_.endProcess(0);
                     return 0;

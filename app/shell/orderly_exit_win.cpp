@@ -1,5 +1,7 @@
 #include "shell/orderly_exit_win.h"
 
+#include "log/program_log_win.h"
+
 namespace Thermolyx {
 
 void EndProcessAtOnce(UINT exitCode) {
@@ -9,6 +11,7 @@ void EndProcessAtOnce(UINT exitCode) {
 
 int RunOrderlyExit(ExitSteps& steps, void (*endAtOnce)(UINT exitCode)) {
     if (!steps.StopWorker()) {
+        LogLine("the worker did not stop: ending at once after stopping the sensor server");
         steps.StopSensorServer();
         endAtOnce(kRunEndedExitCode);
         return kRunEndedExitCode;

@@ -1,9 +1,12 @@
 #include "shell/program_run_win.h"
 
 #include <memory>
+#include <string>
 
 #include "base/product.h"
+#include "base/utf8_text.h"
 #include "core/manager.h"
+#include "log/program_log_win.h"
 #include "shell/command_line.h"
 #include "shell/debug_privilege_win.h"
 #include "shell/device_main_dlg_win.h"
@@ -12,6 +15,7 @@
 #include "shell/process_services_win.h"
 #include "shell/sensor_server_win.h"
 #include "shell/single_instance_win.h"
+#include "update/update_folders_win.h"
 
 namespace Thermolyx {
 
@@ -44,6 +48,14 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine) {
         ShowRunningCopy(Base::kProductName);
         return 0;
     }
+    // Only the copy that runs writes the log, so a second start interleaves no lines;
+    // and never into the current folder, when the system names no work folder.
+    if (const std::wstring folder = GetWorkFolder(); !folder.empty()) {
+        StartProgramLog(folder);
+    }
+    const std::wstring arguments = commandLine != nullptr ? commandLine : L"";
+    LogLine("start: version " + Base::EncodeUtf8(Base::kProductVersion) + ", command line \"" +
+            Base::EncodeUtf8(arguments) + "\"");
     // Before anything that could make the system think the process declared itself.
     DeclareDpiAwarenessForScreen();
     EnableDebugPrivilege();
@@ -52,14 +64,16 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine) {
     GdiplusSession gdiplus;
     Orvik::Manager::SetInstance(instance);
     ComOleSession comOle;
-    const bool hidden = HasHideSwitch(commandLine != nullptr ? commandLine : L"");
+    const bool hidden = HasHideSwitch(arguments);
 
     auto dialog = std::make_unique<DeviceMainDlg>(ProgramEnvironment());
     dialog->CreateMainWindow();
     dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
 
     ProgramExitSteps steps(dialog, comOle, gdiplus);
-    return RunOrderlyExit(steps);
+    const int exitCode = RunOrderlyExit(steps);
+    LogLine("exit: " + std::to_string(exitCode));
+    return exitCode;
 }
 
 }  // namespace Thermolyx

@@ -14,6 +14,8 @@ WIDTH, HEIGHT = 400, 250
 UNIT_POINT = (100, 200)
 MODE_POINT = (300, 200)
 CLOSE_POINT = (378, 22)
+# The tray menu: the version, the number of displays, "Exit".
+TRAY_MENU_ROWS, TRAY_MENU_EXIT = 3, 2
 
 program = None
 
@@ -58,6 +60,23 @@ class ProgramTest(unittest.TestCase):
                 program.click(*point)
                 self.assertTrue(program.wait_until(lambda: program.setting(name) == "0", 10), program.setting(name))
 
+    def test_the_close_button_hides_the_window_and_a_tray_left_click_shows_it(self):
+        self.start()
+        program.wait_for_window()
+        program.click(*CLOSE_POINT)
+        self.assertTrue(program.wait_until(lambda: not program.windows(), 10), "the close button did not hide it")
+        program.click_tray_icon(1)
+        self.assertTrue(program.wait_until(lambda: program.geometry() is not None, 10))
+
+    def test_the_tray_menus_exit_ends_with_0_and_leaves_the_server_running(self):
+        run = self.start()
+        program.wait_for_window()
+        self.assertTrue(program.wait_until(lambda: program.running("SensovoServer.exe"), 10))
+        program.choose_from_tray_menu(TRAY_MENU_EXIT, TRAY_MENU_ROWS)
+        self.assertEqual(run.wait(60), 0)
+        self.assertTrue(program.running("SensovoServer.exe"))
+        self.assertEqual(program.log_lines()[-1:], ["exit: 0 from the tray menu"])
+
     def test_a_second_start_shows_the_hidden_window_and_ends_with_0(self):
         self.start()
         program.wait_for_window()
@@ -73,13 +92,17 @@ class ProgramTest(unittest.TestCase):
         self.assertTrue(program.wait_until(lambda: program.setting("led_switch") == "1", 20))
         self.assertTrue(program.wait_until(lambda: not program.windows(), 10))
 
-    def test_the_orderly_exit_ends_with_1_and_stops_the_server(self):
-        run = self.start()
-        program.wait_for_window()
+    def test_the_orderly_exit_ends_with_1_stops_the_server_and_logs_the_run(self):
+        run = self.start("-hide")
+        program.wait_for_window(visible=False)
         self.assertTrue(program.wait_until(lambda: program.running("SensovoServer.exe"), 10))
         program.close()
         self.assertEqual(run.wait(60), 1)
         self.assertFalse(program.running("SensovoServer.exe"))
+        lines = program.log_lines()
+        self.assertRegex(lines[0] if lines else "", r'^start: version \d+(\.\d+){3}, command line "-hide"$', lines)
+        self.assertIn("stopped SensovoServer.exe", "\n".join(lines))
+        self.assertEqual(lines[-1], "exit: 1", lines)
 
     def test_a_server_left_by_an_earlier_run_is_stopped_at_start(self):
         left_over = subprocess.Popen([program.loader, os.path.join(program.dist, "Sensovo", "SensovoServer.exe")],
