@@ -83,4 +83,19 @@ MControl* CreateNamedControl(PaintManager& manager, unsigned kind, MObject* owne
     }
 }
 
+MControl* PaintManager::CreateControl(unsigned kind, MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                                      const wchar_t* text, int a, int b) {
+    return CreateNamedControl(*this, kind, owner, className, id, rect, text, a, b);
+}
+
+MControl* PaintManager::CreateControl(MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                                      const wchar_t* text, int a, int b) {
+    return CreateControl(kNormalControl, owner, className, id, rect, text, a, b);
+}
+
+MControl* PaintManager::CreateArea(MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                                   const wchar_t* text, int a, int b) {
+    return CreateControl(kAreaControl, owner, className, id, rect, text, a, b);
+}
+
 }  // namespace Orvik

@@ -138,10 +138,6 @@ protected:
     void SetupRegion(int) {}  // kept for the interface; dialogs have no region
 
 private:
-    // The one way a control is made by name; `kind` 0 files it as an area, 1 as a
-    // normal control.
-    MControl* MakeControl(unsigned kind, const wchar_t* className, unsigned id, CRect rect, const wchar_t* text,
-                          int a, int b);
     // Calls the handler the dispatch has for `message`, if any.
     void CallHandler(UINT message, WPARAM wParam, LPARAM lParam);
     void PostCloseRequest(WPARAM result);

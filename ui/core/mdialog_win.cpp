@@ -2,7 +2,6 @@
 
 #include <windowsx.h>
 
-#include "controls/control_factory.h"
 #include "controls/mcontrol.h"
 #include "core/overlay_layout.h"
 #include "core/rect_win.h"
@@ -207,16 +206,11 @@ int MDialog::PostNcDestroy() { return 0; }
 
 MControl* MDialog::CreateControl(const wchar_t* className, unsigned id, CRect rect, const wchar_t* text, int a,
                                  int b) {
-    return MakeControl(1, className, id, rect, text, a, b);
+    return manager_.CreateControl(this, className, id, rect, text, a, b);
 }
 
 MControl* MDialog::CreateArea(const wchar_t* className, unsigned id, CRect rect, const wchar_t* text, int a, int b) {
-    return MakeControl(0, className, id, rect, text, a, b);
-}
-
-MControl* MDialog::MakeControl(unsigned kind, const wchar_t* className, unsigned id, CRect rect, const wchar_t* text,
-                               int a, int b) {
-    return CreateNamedControl(manager_, kind, this, className, id, rect, text, a, b);
+    return manager_.CreateArea(this, className, id, rect, text, a, b);
 }
 
 MControl* MDialog::GetControl(unsigned id) { return manager_.GetControl(id); }

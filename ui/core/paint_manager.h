@@ -61,8 +61,22 @@ public:
     // owns it from then on.
     MControl* AddAreaControl(std::unique_ptr<MControl> control);
     MControl* AddControl(std::unique_ptr<MControl> control);
+    // Makes the control named `className` and files it by `kind`, as
+    // CreateNamedControl does; the second form files a normal control, CreateArea an
+    // area control.
+    MControl* CreateControl(unsigned kind, MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                            const wchar_t* text, int a, int b);
+    MControl* CreateControl(MObject* owner, const wchar_t* className, unsigned id, CRect rect, const wchar_t* text,
+                            int a, int b);
+    MControl* CreateArea(MObject* owner, const wchar_t* className, unsigned id, CRect rect, const wchar_t* text, int a,
+                         int b);
     MControl* GetControl(unsigned id);
     ControlList* GetControls() { return &controls_; }
+    // Removing and clearing delete the controls. Asked on another thread than the
+    // window's (a multimedia tick, say), the controls leave their list at once and
+    // are forgotten and deleted on the window's thread, which owns the routing state;
+    // until then the timer may still tick them. A manager without a window refuses
+    // them during its own ticks, which could not wait for themselves.
     void RemoveControl(MControl* control);
     void ClearAreaControls();
     void ClearControls();
@@ -251,6 +265,13 @@ private:
     void StopTimersWhere(const std::function<bool(const WindowTimerTable::Record&)>& match);
     // Deletes `control` now, or when the routed call on the stack returns.
     void Dispose(std::unique_ptr<MControl> control);
+    // Forgets and deletes a control taken out of its list, on the window's thread.
+    void LetGo(std::unique_ptr<MControl> control);
+    // A tick of a manager without a window: no thread to hand removals to.
+    bool RemovalRefused() const;
+    // Forgets and deletes the controls removed on other threads; does nothing off
+    // the window's thread.
+    void DisposeHandedOff();
     bool HasWindow() const;
     // Takes `image` as the background; 1 when it has pixels to draw.
     int KeepBackground(Gdiplus::Image* image);
@@ -266,17 +287,17 @@ private:
     // program shuts its own start-up down in.
     GdiplusHold gdiplus_;
     MWindow* dialog_ = nullptr;
-    int attached_ = 0;
+    std::atomic<int> attached_{0};  // read by ticks on the timer thread
     bool detached_ = false;
     bool dropTarget_ = false;
-    HWND window_ = nullptr;
+    std::atomic<HWND> window_{nullptr};  // read by ticks on the timer thread
     UniqueWindowDC windowDC_;
-    DWORD fillColor_ = 0xC8C8C8;
+    std::atomic<DWORD> fillColor_{0xC8C8C8};  // read by ticks on the timer thread
     DWORD borderColor_ = 0x646464;
     CRect captionRect_;
     SIZE maxSize_{0, 0};
     SIZE minSize_{0, 0};
-    int layered_ = 0;
+    std::atomic<int> layered_{0};  // read by ticks on the timer thread
     std::unique_ptr<Gdiplus::Image> background_;
     SIZE backgroundSize_{0, 0};
     MessagePanel panel_;
@@ -313,6 +334,11 @@ private:
     // control locks to report their updates.
     std::mutex mtimerLock_;
     std::vector<MControl*> mtimerControls_;
+    // The thread running a tick of this manager, 0 between ticks.
+    std::atomic<DWORD> tickThread_{0};
+    // Controls removed on another thread, waiting for the window's thread.
+    std::mutex handedOffLock_;
+    ControlList handedOff_;
     // Re-entered when a control's tick sets or stops a timer.
     std::recursive_mutex timerLock_;
     WindowTimerTable timers_;

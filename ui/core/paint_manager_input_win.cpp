@@ -17,6 +17,18 @@ constexpr unsigned kShiftCode = 0x10;
 
 CPoint PointOf(LPARAM lParam) { return CPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
+// Posted to the window when controls removed on another thread wait for its thread.
+UINT HandOffMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Orvik.PaintManager.DisposeHandedOff");
+    return message;
+}
+
+// This thread is not the one `window` belongs to.
+bool AwayFrom(HWND window) {
+    return window != nullptr && ::IsWindow(window) &&
+           ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId();
+}
+
 bool Inside(const CRect& rect, CPoint point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
@@ -62,8 +74,45 @@ void PaintManager::Dispose(std::unique_ptr<MControl> control) {
     }
 }
 
+bool PaintManager::RemovalRefused() const { return !HasWindow() && tickThread_ == ::GetCurrentThreadId(); }
+
+// Off the window's thread the hover, focus and timer state cannot be touched, and a
+// tick could not wait for itself to drop its own controls.
+void PaintManager::LetGo(std::unique_ptr<MControl> control) {
+    if (AwayFrom(window_)) {
+        {
+            const std::lock_guard hold(handedOffLock_);
+            handedOff_.push_back(std::move(control));
+        }
+        // A window destroyed first deletes them when it releases its data.
+        ::PostMessageW(window_, HandOffMessage(), 0, 0);
+        return;
+    }
+    ForgetControl(control.get());
+    Dispose(std::move(control));
+}
+
+void PaintManager::DisposeHandedOff() {
+    if (tickThread_ == ::GetCurrentThreadId() || AwayFrom(window_)) {
+        return;
+    }
+    ControlList handedOff;
+    {
+        const std::lock_guard hold(handedOffLock_);
+        handedOff.swap(handedOff_);
+    }
+    for (auto& control : handedOff) {
+        ForgetControl(control.get());
+        Dispose(std::move(control));
+    }
+}
+
 LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const RoutingScope routing(*this);
+    if (message == HandOffMessage()) {
+        DisposeHandedOff();
+        return 1;
+    }
     {
         const std::lock_guard hold(controlLock_);
         // By index: a control may remove controls while it looks at the message.

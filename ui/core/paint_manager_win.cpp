@@ -155,6 +155,9 @@ MControl* PaintManager::GetControl(unsigned id) {
 // Controls leave their list under its lock and are forgotten and deleted outside
 // it: forgetting waits for a multimedia tick, which may be waiting for that lock.
 void PaintManager::RemoveControl(MControl* control) {
+    if (RemovalRefused()) {
+        return;
+    }
     std::unique_ptr<MControl> removed;
     {
         const std::lock_guard hold(controlLock_);
@@ -166,19 +169,20 @@ void PaintManager::RemoveControl(MControl* control) {
         removed = std::move(*found);
         controls_.erase(found);
     }
-    ForgetControl(removed.get());
-    Dispose(std::move(removed));
+    LetGo(std::move(removed));
 }
 
 void PaintManager::ClearList(ControlList& list, std::recursive_mutex& lock) {
+    if (RemovalRefused()) {
+        return;
+    }
     ControlList removed;
     {
         const std::lock_guard hold(lock);
         removed.swap(list);
     }
     for (auto& control : removed) {
-        ForgetControl(control.get());
-        Dispose(std::move(control));
+        LetGo(std::move(control));
     }
 }
 
@@ -188,6 +192,7 @@ void PaintManager::ClearControls() { ClearList(controls_, controlLock_); }
 void PaintManager::ClearAllControls() {
     ClearAreaControls();
     ClearControls();
+    DisposeHandedOff();
 }
 
 void PaintManager::ForgetControl(MControl* control) {
@@ -248,9 +253,11 @@ void PaintManager::OnMTimer(unsigned id) {
         return;
     }
     const std::lock_guard hold(mtimerLock_);
+    tickThread_ = ::GetCurrentThreadId();
     for (MControl* control : mtimerControls_) {
         control->OnTimer();
     }
+    tickThread_ = 0;
 }
 
 void PaintManager::SetFocusControl(MControl* control) {
@@ -345,30 +352,34 @@ long PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control) {
     if (control == nullptr) {
         return 0;
     }
-    if (redraw) {
-        control->SetUpdate(0, fillColor_);
-    }
     CRect area = rect;
-    if (attached_) {
+    {
+        // Ticks report from the timer thread while the painting thread reads the stale
+        // marks under these locks: no mark changes half-way through a paint.
         const std::lock_guard holdAreas(areaLock_);
         const std::lock_guard holdControls(controlLock_);
-        std::vector<MControl*> order;
-        std::vector<StackedControl> stack;
-        std::optional<size_t> changed;
-        for (ControlList* list : {&areas_, &controls_}) {
-            for (const auto& entry : *list) {
-                if (entry.get() == control && !changed) {
-                    changed = order.size();
+        if (redraw) {
+            control->SetUpdate(0, fillColor_);
+        }
+        if (attached_) {
+            std::vector<MControl*> order;
+            std::vector<StackedControl> stack;
+            std::optional<size_t> changed;
+            for (ControlList* list : {&areas_, &controls_}) {
+                for (const auto& entry : *list) {
+                    if (entry.get() == control && !changed) {
+                        changed = order.size();
+                    }
+                    order.push_back(entry.get());
+                    stack.push_back({entry->GetRect(), entry->IsVisible() != 0});
                 }
-                order.push_back(entry.get());
-                stack.push_back({entry->GetRect(), entry->IsVisible() != 0});
             }
+            const UpdateSpread spread = SpreadUpdate(stack, changed, rect);
+            for (const size_t index : spread.redrawn) {
+                order[index]->SetUpdate(0, fillColor_);
+            }
+            area = spread.area;
         }
-        const UpdateSpread spread = SpreadUpdate(stack, changed, rect);
-        for (const size_t index : spread.redrawn) {
-            order[index]->SetUpdate(0, fillColor_);
-        }
-        area = spread.area;
     }
     InvalidateRect(area, 0);
     return 0;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
+
+#include "core/rk_timer_resolution.h"
 
 namespace Orvik {
 
@@ -24,6 +27,16 @@ std::vector<RKTimer*>& Registry() {
     return objects;
 }
 
+TimerResolutionCalls& InstalledCalls() {
+    static TimerResolutionCalls calls{&::timeBeginPeriod, &::timeEndPeriod};
+    return calls;
+}
+
+TimerResolutionCalls ResolutionCalls() {
+    const std::lock_guard hold(RegistryLock());
+    return InstalledCalls();
+}
+
 // The resolution to raise to, read from the timer device once it answers; 0 while
 // it does not.
 unsigned SettledAccuracy() {
@@ -41,6 +54,11 @@ unsigned SettledAccuracy() {
 
 }  // namespace
 
+TimerResolutionCalls ReplaceTimerResolutionCalls(TimerResolutionCalls calls) {
+    const std::lock_guard hold(RegistryLock());
+    return std::exchange(InstalledCalls(), calls);
+}
+
 RKTimer::RKTimer() {
     const std::lock_guard hold(RegistryLock());
     Registry().push_back(this);
@@ -56,8 +74,9 @@ void RKTimer::OnMTimer(unsigned, const std::wstring&) {}
 
 unsigned RKTimer::SetTimer(unsigned elapse, const std::wstring& name, int appFlag) {
     const unsigned accuracy = SettledAccuracy();
+    const TimerResolutionCalls calls = ResolutionCalls();
     unsigned raised = 0;
-    if (accuracy != 0 && ::timeBeginPeriod(accuracy) == TIMERR_NOERROR) {
+    if (accuracy != 0 && calls.begin(accuracy) == TIMERR_NOERROR) {
         raised = accuracy;
     }
     // Synchronous kill: once timeKillEvent returns, no tick of the timer is running
@@ -66,7 +85,7 @@ unsigned RKTimer::SetTimer(unsigned elapse, const std::wstring& name, int appFla
                                        reinterpret_cast<DWORD_PTR>(this),
                                        TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
     if (id == 0 && raised != 0) {
-        ::timeEndPeriod(raised);
+        calls.end(raised);
         raised = 0;
     }
     // A tick that beats this append finds no record and so no application flag.
@@ -80,7 +99,7 @@ void RKTimer::Stop(const Record& record) {
         ::timeKillEvent(record.id);
     }
     if (record.raised != 0) {
-        ::timeEndPeriod(record.raised);
+        ResolutionCalls().end(record.raised);
     }
 }
 

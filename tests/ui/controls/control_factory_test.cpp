@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -14,6 +15,7 @@
 #include "controls/mtext.h"
 #include "core/paint_manager.h"
 #include "gdiplus_session.h"
+#include "test_dialog_win.h"
 
 namespace {
 
@@ -70,7 +72,7 @@ TEST_P(UnbuiltNames, GiveNullAndFileNothing) {
     EXPECT_TRUE(manager_.GetControls()->empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(NotSpecifiedFurther, UnbuiltNames,
+INSTANTIATE_TEST_SUITE_P(NamesNotBuilt, UnbuiltNames,
                          testing::Values(L"CPhotoFrame", L"CSliderPicture", L"CGifPicture", L"MProgress", L"MSlider",
                                          L"MLevelCtrl", L"CTextButton", L"CCheckButton", L"CRadioButton",
                                          L"CColorButton", L"MSpinButton", L"CSpinButton", L"CSwitchButton",
@@ -110,5 +112,85 @@ TEST_F(Factory, KindDecidesTheList) {
     EXPECT_EQ(manager_.GetControl(1), area);
     EXPECT_EQ(manager_.GetControl(2), first);  // ids need not be unique: the first made wins
 }
+
+// The entry points by name, on the paint manager and on the dialog: each makes the
+// control, binds it to the dialog's manager with the given owner, and files it in
+// the list its kind or its name says.
+enum class Filed { Area, Normal, Nowhere };
+
+struct EntryPoint {
+    const char* name;
+    std::function<MControl*(TestDialog&, const wchar_t* className)> make;
+    Filed filed;
+};
+
+class EntryPoints : public GdiplusSuite, public testing::WithParamInterface<EntryPoint> {};
+
+TEST_P(EntryPoints, FileTheControlWhereTheKindSays) {
+    TestDialog dialog;
+    Orvik::PaintManager& manager = dialog.GetPaintManager();
+    EXPECT_EQ(GetParam().make(dialog, L"MButtonX"), nullptr);
+    EXPECT_EQ(manager.GetControl(5), nullptr);
+
+    MControl* made = GetParam().make(dialog, L"MButton");
+    ASSERT_NE(made, nullptr);
+    // Filed nowhere, the control is the caller's.
+    const std::unique_ptr<MControl> owned(GetParam().filed == Filed::Nowhere ? made : nullptr);
+    EXPECT_EQ(typeid(*made), typeid(Orvik::MButton));
+    EXPECT_EQ(made->GetManager(), &manager);
+    EXPECT_EQ(made->GetParantObject(), &dialog);
+    EXPECT_EQ(made->GetControlID(), 5u);
+    EXPECT_EQ(made->GetRect(), kRect);
+    EXPECT_EQ(static_cast<Orvik::MButton*>(made)->GetTitle(), L"go");
+    switch (GetParam().filed) {
+        case Filed::Area:
+            EXPECT_TRUE(manager.GetControls()->empty());
+            EXPECT_EQ(manager.GetControl(5), made);
+            break;
+        case Filed::Normal:
+            ASSERT_EQ(manager.GetControls()->size(), 1u);
+            EXPECT_EQ(manager.GetControls()->front().get(), made);
+            break;
+        case Filed::Nowhere:
+            EXPECT_EQ(manager.GetControl(5), nullptr);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntryPoints,
+    testing::Values(
+        EntryPoint{"KindZero",
+                   [](TestDialog& d, const wchar_t* name) {
+                       return d.GetPaintManager().CreateControl(0, &d, name, 5, kRect, L"go", 1, 1);
+                   },
+                   Filed::Area},
+        EntryPoint{"KindOne",
+                   [](TestDialog& d, const wchar_t* name) {
+                       return d.GetPaintManager().CreateControl(1, &d, name, 5, kRect, L"go", 1, 1);
+                   },
+                   Filed::Normal},
+        EntryPoint{"OtherKind",
+                   [](TestDialog& d, const wchar_t* name) {
+                       return d.GetPaintManager().CreateControl(7, &d, name, 5, kRect, L"go", 1, 1);
+                   },
+                   Filed::Nowhere},
+        EntryPoint{"NormalForm",
+                   [](TestDialog& d, const wchar_t* name) {
+                       return d.GetPaintManager().CreateControl(&d, name, 5, kRect, L"go", 1, 1);
+                   },
+                   Filed::Normal},
+        EntryPoint{"AreaForm",
+                   [](TestDialog& d, const wchar_t* name) {
+                       return d.GetPaintManager().CreateArea(&d, name, 5, kRect, L"go", 1, 1);
+                   },
+                   Filed::Area},
+        EntryPoint{"DialogCreateControl",
+                   [](TestDialog& d, const wchar_t* name) { return d.CreateControl(name, 5, kRect, L"go", 1, 1); },
+                   Filed::Normal},
+        EntryPoint{"DialogCreateArea",
+                   [](TestDialog& d, const wchar_t* name) { return d.CreateArea(name, 5, kRect, L"go", 1, 1); },
+                   Filed::Area}),
+    [](const testing::TestParamInfo<EntryPoint>& info) { return std::string(info.param.name); });
 
 }  // namespace

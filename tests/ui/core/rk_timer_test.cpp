@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/rk_timer_resolution.h"
 #include "wait_until.h"
 
 namespace {
@@ -189,6 +191,182 @@ TEST(RKTimer, GetFSTimerFindsTheObjectHoldingAnId) {
     EXPECT_EQ(RKTimer::GetFSTimer(keptId), &kept);
     kept.KillTimer(keptId);
     EXPECT_EQ(RKTimer::GetFSTimer(keptId), nullptr);
+}
+
+// Stands in for the system's resolution calls and writes each one down; can refuse
+// every raise.
+class ResolutionLog {
+public:
+    struct Call {
+        bool raise;
+        UINT period;
+        bool granted;
+    };
+
+    static MMRESULT WINAPI Begin(UINT period) { return Record(true, period); }
+    static MMRESULT WINAPI End(UINT period) { return Record(false, period); }
+
+    static void Reset(bool refuseRaises) {
+        const std::lock_guard hold(lock_);
+        calls_.clear();
+        refuseRaises_ = refuseRaises;
+    }
+    static std::vector<Call> Calls() {
+        const std::lock_guard hold(lock_);
+        return calls_;
+    }
+    // Raises granted and not yet ended.
+    static int Held() {
+        int held = 0;
+        for (const Call& call : Calls()) {
+            held += call.raise ? (call.granted ? 1 : 0) : -1;
+        }
+        return held;
+    }
+
+private:
+    static MMRESULT Record(bool raise, UINT period) {
+        const std::lock_guard hold(lock_);
+        const bool granted = !(raise && refuseRaises_);
+        calls_.push_back({raise, period, granted});
+        return granted ? TIMERR_NOERROR : TIMERR_NOCANDO;
+    }
+
+    static inline std::mutex lock_;
+    static inline std::vector<Call> calls_;
+    static inline bool refuseRaises_ = false;
+};
+
+// Two timer objects for the steps of a case; long intervals, since only the raises
+// and ends are looked at.
+struct TimerPair {
+    std::unique_ptr<Ticker> a = std::make_unique<Ticker>();
+    std::unique_ptr<Ticker> b = std::make_unique<Ticker>();
+    unsigned aId = 0;
+
+    static unsigned Start(Ticker& ticker) {
+        const unsigned id = ticker.SetTimer(60000, L"", 0);
+        EXPECT_NE(id, 0u) << "the system refused the timer";
+        return id;
+    }
+};
+
+struct ResolutionStep {
+    const char* what;
+    std::function<void(TimerPair&)> act;
+    // Raises granted and not ended once the step is done.
+    int held;
+};
+
+struct ResolutionCase {
+    const char* name;
+    bool refuseRaises;
+    std::vector<ResolutionStep> steps;
+};
+
+class TimerResolution : public testing::Test {
+protected:
+    void SetUp() override {
+        system_ = Orvik::ReplaceTimerResolutionCalls({&ResolutionLog::Begin, &ResolutionLog::End});
+    }
+    void TearDown() override { Orvik::ReplaceTimerResolutionCalls(system_); }
+
+    Orvik::TimerResolutionCalls system_{};
+};
+
+// The resolution is held while a timer of the process runs, one raise per timer,
+// and every raise is ended when its timer stops, whichever way that happens.
+TEST_F(TimerResolution, EachRunningTimerHoldsOneRaiseAndItsStopEndsIt) {
+    const auto startA = [](TimerPair& p) { p.aId = TimerPair::Start(*p.a); };
+    const auto startB = [](TimerPair& p) { TimerPair::Start(*p.b); };
+    const ResolutionCase cases[] = {
+        {"one timer set then killed by id",
+         false,
+         {{"set", startA, 1}, {"kill by id", [](TimerPair& p) { EXPECT_EQ(p.a->KillTimer(p.aId), 0); }, 0}}},
+        {"one timer set then killed by name",
+         false,
+         {{"set", [](TimerPair& p) { p.a->SetTimer(60000, L"named", 0); }, 1},
+          {"kill by name", [](TimerPair& p) { p.a->KillTimer(L"named"); }, 0}}},
+        {"two objects, the first destroyed first",
+         false,
+         {{"set a", startA, 1},
+          {"set b", startB, 2},
+          {"destroy a", [](TimerPair& p) { p.a.reset(); }, 1},
+          {"destroy b", [](TimerPair& p) { p.b.reset(); }, 0}}},
+        {"two objects, the second destroyed first",
+         false,
+         {{"set a", startA, 1},
+          {"set b", startB, 2},
+          {"destroy b", [](TimerPair& p) { p.b.reset(); }, 1},
+          {"destroy a", [](TimerPair& p) { p.a.reset(); }, 0}}},
+        {"a timer the system refuses",
+         false,
+         {{"set a refused timer", [](TimerPair& p) { EXPECT_EQ(p.a->SetTimer(0, L"refused", 0), 0u); }, 0},
+          {"set a running one beside it", startB, 1},
+          {"kill the refused record", [](TimerPair& p) { p.a->KillTimer(0u); }, 1},
+          {"destroy the running one", [](TimerPair& p) { p.b.reset(); }, 0}}},
+        {"KillTimer of all",
+         false,
+         {{"set three",
+           [](TimerPair& p) {
+               for (int i = 0; i < 3; ++i) {
+                   TimerPair::Start(*p.a);
+               }
+           },
+           3},
+          {"set one on the other object", startB, 4},
+          {"kill all of the first", [](TimerPair& p) { p.a->KillTimer(); }, 1},
+          {"kill all again", [](TimerPair& p) { p.a->KillTimer(); }, 1},
+          {"kill all of the second", [](TimerPair& p) { p.b->KillTimer(); }, 0}}},
+        {"the destructor",
+         false,
+         {{"set two",
+           [](TimerPair& p) {
+               TimerPair::Start(*p.a);
+               TimerPair::Start(*p.a);
+           },
+           2},
+          {"destroy", [](TimerPair& p) { p.a.reset(); }, 0}}},
+        {"raises the system refuses",
+         true,
+         {{"set, the timer runs unraised", startA, 0},
+          {"kill by id", [](TimerPair& p) { p.a->KillTimer(p.aId); }, 0},
+          {"set on both",
+           [](TimerPair& p) {
+               TimerPair::Start(*p.a);
+               TimerPair::Start(*p.b);
+           },
+           0},
+          {"destroy both",
+           [](TimerPair& p) {
+               p.a.reset();
+               p.b.reset();
+           },
+           0}}},
+    };
+    for (const ResolutionCase& resolutionCase : cases) {
+        SCOPED_TRACE(resolutionCase.name);
+        ResolutionLog::Reset(resolutionCase.refuseRaises);
+        {
+            TimerPair pair;
+            for (const ResolutionStep& step : resolutionCase.steps) {
+                SCOPED_TRACE(step.what);
+                step.act(pair);
+                EXPECT_EQ(ResolutionLog::Held(), step.held);
+            }
+        }
+        // Every end answers a granted raise of the same period, the one read from the
+        // timer device; a refused raise is never ended.
+        int granted = 0;
+        int ended = 0;
+        for (const ResolutionLog::Call& call : ResolutionLog::Calls()) {
+            EXPECT_EQ(call.period, RKTimer::m_uAccuracy);
+            granted += call.raise && call.granted ? 1 : 0;
+            ended += call.raise ? 0 : 1;
+        }
+        EXPECT_EQ(ended, granted);
+        EXPECT_EQ(ResolutionLog::Held(), 0);
+    }
 }
 
 }  // namespace
