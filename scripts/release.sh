@@ -6,41 +6,79 @@
 #                                 be served as they are: "version", the package and,
 #                                 when signed, its ".sig"
 # The binaries in all of them are stripped of their symbols; each file's size is printed.
-#   scripts/release.sh [VERSION]
+#   scripts/release.sh [--tree TREE] [--out FOLDER] [VERSION]
 # VERSION is the project version (THERMOLYX_PROJECT_VERSION in CMakeLists.txt), which
 # is compiled into every binary: one change there bumps everything. Given here, it must
 # equal that version; the script stops otherwise rather than publish mislabelled files.
+#   --tree TREE   release from this configured tree, building only it, instead of
+#                 running scripts/build.sh for build/win; such a tree may carry a version
+#                 of its own (THERMOLYX_VERSION), which is then the release's version
+#   --out FOLDER  write the release there instead of build/release/VERSION
 #   THERMOLYX_PUBLISHER_PRIVATE_KEY=KEY.pem  signs both packages; required when the build
 #                                 was configured with THERMOLYX_PUBLISHER_KEY, and it
 #                                 must be that key's private half
 #   THERMOLYX_FIRMWARE_VERSION=N  the version the published firmware package carries
 #                                 (default 105; decimal digits, the display's two bytes
 #                                 in hex); its tool is the stand-in FirmwareUpdateTool.exe
+# The base URLs and the key come from the tree's CMake cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "release: $*" >&2; exit 1; }
 
+usage() { sed -n '9,17p' "$0" >&2; exit 2; }
+tree=
+out=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --tree) tree=${2:?$(usage)}; shift 2 ;;
+    --out) out=${2:?$(usage)}; shift 2 ;;
+    -*) usage ;;
+    *) break ;;
+    esac
+done
+[ $# -le 1 ] || usage
+
 project_version=$(sed -n 's/^set(THERMOLYX_PROJECT_VERSION \([0-9.]*\))$/\1/p' CMakeLists.txt)
 [ -n "$project_version" ] || fail "no set(THERMOLYX_PROJECT_VERSION ...) line in CMakeLists.txt"
-version=${1:-$project_version}
-[ "$version" = "$project_version" ] ||
-    fail "VERSION $version is not the project version $project_version: change THERMOLYX_PROJECT_VERSION in CMakeLists.txt, which every binary, the installer and the packages take, and run again"
 firmware_version=${THERMOLYX_FIRMWARE_VERSION:-105}
 [[ $firmware_version =~ ^[0-9]{1,10}$ ]] || fail "THERMOLYX_FIRMWARE_VERSION must be 1 to 10 decimal digits, not '$firmware_version'"
 
-scripts/build.sh
-tree=build/win
-cmake --build "$tree" --target FirmwareUpdateTool
-
+if [ -z "$tree" ]; then
+    scripts/build.sh
+    tree=build/win
+    shipped_tree=1
+fi
+[ -f "$tree/CMakeCache.txt" ] || fail "$tree is not a configured build tree"
+tree=$(cd "$tree" && pwd)
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$tree/CMakeCache.txt"; }
-[ -z "$(cache THERMOLYX_VERSION)" ] ||
-    fail "$tree was configured with THERMOLYX_VERSION=$(cache THERMOLYX_VERSION), a version for tests: configure it again with -DTHERMOLYX_VERSION="
+
+tree_version=$(cache THERMOLYX_VERSION)
+if [ -n "${shipped_tree:-}" ] && [ -n "$tree_version" ]; then
+    fail "$tree was configured with THERMOLYX_VERSION=$tree_version, a version for tests: configure it again with -DTHERMOLYX_VERSION="
+fi
+tree_version=${tree_version:-$project_version}
+version=${1:-$tree_version}
+[ "$version" = "$tree_version" ] ||
+    fail "VERSION $version is not the version $tree and its binaries carry, $tree_version: change THERMOLYX_PROJECT_VERSION in CMakeLists.txt, which every binary, the installer and the packages take, and run again"
+[[ $(cache THERMOLYX_EMULATED_DISPLAY) =~ ^([Oo][Nn]|[Tt][Rr][Uu][Ee]|[Yy]([Ee][Ss])?|1)$ ]] &&
+    fail "$tree was configured with THERMOLYX_EMULATED_DISPLAY=ON: that program drives an emulated display instead of USB displays and is never shipped"
+
 strip_tool=$(cache CMAKE_STRIP)
 objdump=$(cache CMAKE_OBJDUMP)
 software_url=$(cache THERMOLYX_SOFTWARE_UPDATE_URL)
 firmware_url=$(cache THERMOLYX_FIRMWARE_UPDATE_URL)
 publisher_key=$(cache THERMOLYX_PUBLISHER_KEY | tr 'A-F' 'a-f')
+out=${out:-build/release/$version}
+
+# The update server: each base URL's path below a folder named after its host. Two
+# base URLs that land in one folder would share one "version" file.
+server_folder() {
+    local rest=${1#*://}
+    echo "$out/update-server/${rest%/}"
+}
+[ "$(server_folder "$software_url")" != "$(server_folder "$firmware_url")" ] ||
+    fail "the software and firmware base URLs ($software_url, $firmware_url) name one folder on the update server: the firmware's version file would overwrite the software's"
 
 # Signing: the key the build verifies with and the key that signs must be one pair.
 private_key=${THERMOLYX_PUBLISHER_PRIVATE_KEY:-}
@@ -56,7 +94,11 @@ else
     echo "release: unsigned packages (the build has no THERMOLYX_PUBLISHER_KEY); see the README's security section" >&2
 fi
 
-out=build/release/$version
+if [ -z "${shipped_tree:-}" ]; then
+    cmake --build "$tree"
+fi
+cmake --build "$tree" --target FirmwareUpdateTool
+
 rm -rf "$out"
 mkdir -p "$out"
 work=$(mktemp -d)
@@ -75,13 +117,9 @@ installer=$out/Software-$version.exe
 cmake -DMAKENSIS="$(cache MAKENSIS_EXECUTABLE)" -DPRODUCT="$(cache THERMOLYX_PRODUCT_NAME)" \
     -DTARGET="$(cache THERMOLYX_INSTALLER_TARGET)" -DVERSION="$version" -DDIST="$dist" -DOUTFILE="$installer" \
     -P installer/make_installer.cmake
-(cd "$work" && zip -q -r -X "$OLDPWD/$out/Thermolyx-$version-portable.zip" Thermolyx)
+out=$(cd "$out" && pwd)
+(cd "$work" && zip -q -r -X "$out/Thermolyx-$version-portable.zip" Thermolyx)
 
-# The update server: each base URL's path below a folder named after its host.
-server_folder() {
-    local rest=${1#*://}
-    echo "$out/update-server/${rest%/}"
-}
 # publish FOLDER VERSION NAME EXE: the package NAME-VERSION.zip holding EXE as
 # NAME-VERSION.exe at its top level, its signature, and the "version" file.
 publish() {
@@ -89,7 +127,7 @@ publish() {
     local stem=$name-$package_version
     mkdir -p "$folder" "$work/$stem"
     cp "$exe" "$work/$stem/$stem.exe"
-    (cd "$work/$stem" && zip -q -X "$OLDPWD/$folder/$stem.zip" "$stem.exe")
+    (cd "$work/$stem" && zip -q -X "$folder/$stem.zip" "$stem.exe")
     if [ -n "$private_key" ]; then
         scripts/sign-package.sh sign "$private_key" "$folder/$stem.zip"
     fi
@@ -103,7 +141,7 @@ publish "$(server_folder "$firmware_url")" "$firmware_version" FirmwareUpdateToo
 
 echo "Release $version in $out, in bytes (dist/ as built -> stripped):"
 (cd "$dist" && find . -type f | sort | while IFS= read -r file; do
-    printf '%10d -> %10d  dist/%s\n' "$(stat -c %s "$OLDPWD/$tree/dist/$file")" "$(stat -c %s "$file")" "${file#./}"
+    printf '%10d -> %10d  dist/%s\n' "$(stat -c %s "$tree/dist/$file")" "$(stat -c %s "$file")" "${file#./}"
 done)
 (cd "$out" && find . -type f | sort | while IFS= read -r file; do
     printf '%24d  %s\n' "$(stat -c %s "$file")" "${file#./}"

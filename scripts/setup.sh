@@ -29,7 +29,7 @@ packages=(
     clang libclang-rt-14-dev
     wine wine32:i386 wine64 xvfb xauth
     fonts-open-sans fonts-liberation imagemagick xdotool unzip zip p7zip-full libarchive-tools
-    nsis
+    nsis openssl xxd
 )
 
 missing=()

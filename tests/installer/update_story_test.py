@@ -6,13 +6,15 @@ and does not ask again. Before that, a tampered package of B leaves A running.
     update_story_test.py SOURCE TOOLCHAIN TREE WORK ARCH WINE_RUN [unittest arguments]
 
 A and B are built here from SOURCE, each in a tree of its own beside TREE (the build
-tree of the test, so that a compiler cache finds what TREE compiled), with its
-installer, pointed at the local HTTP server of the update tests (plain http on
-loopback) and holding a publisher key made for this run, as a distributor would
-build them.
+tree of the test, so that a compiler cache finds what TREE compiled), pointed at the
+local HTTP server of the update tests (plain http on loopback) and holding a publisher
+key made for this run, and released with scripts/release.sh as a distributor releases
+them; B's update-server folder is what the server serves. What release.sh wrote is
+checked too.
 """
 import filecmp
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -20,6 +22,7 @@ import threading
 import time
 import unittest
 import urllib.request
+import zipfile
 
 from machine_under_wine import PROGRAM, UNINSTALL_KEY, MachineUnderWine
 
@@ -34,6 +37,7 @@ PROMPT_TITLE = "MessageBox"
 YES_BUTTON = (120, 155)
 INSTALL_FOLDER = r"C:\Program Files" + "\\" + PROGRAM
 INSTALLED_EXE = INSTALL_FOLDER + "\\" + PROGRAM + ".exe"
+FIRMWARE_VERSION = "105"  # release.sh's default
 
 source = toolchain = tree = work = None
 machine = None
@@ -86,27 +90,20 @@ class UpdateServer:
         with open(log, encoding="utf-8") as f:
             return f.read()
 
-    def publish_software(self, version, installer, private_key, tampered=False):
-        """The update package with the installer at its top level, its signature, and
-        the version file last, as scripts/release.sh lays them out."""
-        stem = "Software-" + version
-        package = os.path.join(self.root, "sw", stem + ".zip")
-        staging = os.path.join(work, "publish", stem)
-        shutil.rmtree(staging, ignore_errors=True)
-        os.makedirs(staging)
-        shutil.copy(installer, os.path.join(staging, stem + ".exe"))
-        if os.path.exists(package):
-            os.remove(package)
-        subprocess.run(["zip", "-q", "-X", package, stem + ".exe"], cwd=staging, check=True)
-        subprocess.run([os.path.join(source, "scripts", "sign-package.sh"), "sign", private_key, package], check=True)
+    def publish_software(self, release, tampered=False):
+        """The release's software folder as a distributor copies it to the server:
+        the package and its signature first, the version file last."""
+        published = os.path.join(self.root, "sw")
+        names = sorted(os.listdir(release.software_folder), key=lambda name: name == "version")
+        for name in names:
+            shutil.copy(os.path.join(release.software_folder, name), os.path.join(published, name))
         if tampered:
+            package = os.path.join(published, "Software-%s.zip" % release.version)
             with open(package, "r+b") as f:  # one byte of the installer's data, after signing
                 f.seek(os.path.getsize(package) // 2)
                 byte = f.read(1)
                 f.seek(-1, os.SEEK_CUR)
                 f.write(bytes([byte[0] ^ 0xFF]))
-        with open(os.path.join(self.root, "sw", "version"), "w") as f:
-            f.write(version)
 
     def stop(self):
         self.stopping.set()
@@ -117,22 +114,40 @@ class UpdateServer:
         self.process.wait(30)
 
 
-def build_release(version, server, public_key):
-    """One release of the program for this machine's Wine: its dist/ and its installer."""
-    release_tree = "%s-story-%s" % (tree, version)
-    options = ["-DCMAKE_TOOLCHAIN_FILE=" + toolchain, "-DCMAKE_BUILD_TYPE=Release", "-DTHERMOLYX_TESTS=OFF",
-               "-DTHERMOLYX_VERSION=" + version,
-               "-DTHERMOLYX_SOFTWARE_UPDATE_URL=" + server.base_url("sw"),
-               "-DTHERMOLYX_FIRMWARE_UPDATE_URL=" + server.base_url("fw"),
-               "-DTHERMOLYX_ALLOW_INSECURE_HTTP_UPDATES=ON", "-DTHERMOLYX_PUBLISHER_KEY=" + public_key]
-    if shutil.which("ccache"):
-        options += ["-DCMAKE_C_COMPILER_LAUNCHER=ccache", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
-    subprocess.run(["cmake", "-S", source, "-B", release_tree, "-G", "Ninja", *options], check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", release_tree, "--target", "installer"], check=True,
-                   stdout=subprocess.DEVNULL)
-    return (os.path.join(release_tree, "installer", "Software-%s.exe" % version),
-            os.path.join(release_tree, "dist"))
+class Release:
+    """One release of the program, built for this machine's Wine and made by
+    scripts/release.sh into a folder of its own."""
+
+    def __init__(self, version, server, private_key, public_key):
+        self.version = version
+        self.tree = "%s-story-%s" % (tree, version)
+        self.folder = os.path.join(work, "release-" + version)
+        options = ["-DCMAKE_TOOLCHAIN_FILE=" + toolchain, "-DCMAKE_BUILD_TYPE=Release", "-DTHERMOLYX_TESTS=OFF",
+                   "-DTHERMOLYX_VERSION=" + version,
+                   "-DTHERMOLYX_SOFTWARE_UPDATE_URL=" + server.base_url("sw"),
+                   "-DTHERMOLYX_FIRMWARE_UPDATE_URL=" + server.base_url("fw"),
+                   "-DTHERMOLYX_ALLOW_INSECURE_HTTP_UPDATES=ON", "-DTHERMOLYX_PUBLISHER_KEY=" + public_key]
+        if shutil.which("ccache"):
+            options += ["-DCMAKE_C_COMPILER_LAUNCHER=ccache", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"]
+        subprocess.run(["cmake", "-S", source, "-B", self.tree, "-G", "Ninja", *options], check=True,
+                       stdout=subprocess.DEVNULL)
+        done = subprocess.run([os.path.join(source, "scripts", "release.sh"), "--tree", self.tree, "--out", self.folder],
+                              env=dict(os.environ, THERMOLYX_PUBLISHER_PRIVATE_KEY=private_key),
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise AssertionError("release.sh failed for %s:\n%s%s" % (version, done.stdout, done.stderr))
+        self.output = done.stdout
+        self.installer = os.path.join(self.folder, "Software-%s.exe" % version)
+        self.portable_zip = os.path.join(self.folder, "%s-%s-portable.zip" % (PROGRAM, version))
+        host_folder = os.path.join(self.folder, "update-server", "127.0.0.1:%d" % server.port)
+        self.software_folder = os.path.join(host_folder, "sw")
+        self.firmware_folder = os.path.join(host_folder, "fw")
+        # The layout as shipped (stripped), for comparing installed files with.
+        self.dist = os.path.join(work, "portable-" + version)
+        shutil.rmtree(self.dist, ignore_errors=True)
+        with zipfile.ZipFile(self.portable_zip) as archive:
+            archive.extractall(self.dist)
+        self.dist = os.path.join(self.dist, PROGRAM)
 
 
 def prompt_windows():
@@ -154,6 +169,27 @@ def answer_yes(window):
     subprocess.run(["xdotool", "click", "1"], check=True)
 
 
+def section_names(objdump, binary):
+    done = subprocess.run([objdump, "-h", binary], capture_output=True, text=True, check=True)
+    return re.findall(r"^\s*\d+\s+(\S+)", done.stdout, re.MULTILINE)
+
+
+def der_signature(raw):
+    """The 64-byte r-then-s signature the program reads, as the DER openssl takes."""
+    def integer(value):
+        value = value.lstrip(b"\0") or b"\0"
+        if value[0] & 0x80:
+            value = b"\0" + value
+        return b"\x02" + bytes([len(value)]) + value
+    body = integer(raw[:32]) + integer(raw[32:])
+    return b"\x30" + bytes([len(body)]) + body
+
+
+def files_below(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, _, names in os.walk(folder) for name in names)
+
+
 class UpdateStoryTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -163,8 +199,8 @@ class UpdateStoryTest(unittest.TestCase):
             os.remove(cls.private_key)
         public_key = subprocess.run([os.path.join(source, "scripts", "sign-package.sh"), "keygen", cls.private_key],
                                     capture_output=True, text=True, check=True).stdout.strip()
-        cls.installer_a, cls.dist_a = build_release(RELEASE_A, cls.server, public_key)
-        cls.installer_b, cls.dist_b = build_release(RELEASE_B, cls.server, public_key)
+        cls.release_a = Release(RELEASE_A, cls.server, cls.private_key, public_key)
+        cls.release_b = Release(RELEASE_B, cls.server, cls.private_key, public_key)
         machine.make_fresh()
         cls.program = ProgramUnderWine(machine.host_path(INSTALL_FOLDER), machine.prefix, machine.arch,
                                        os.path.join(tree, "wine-run"))
@@ -175,57 +211,180 @@ class UpdateStoryTest(unittest.TestCase):
             machine.wine("taskkill", "/F", "/IM", image)
         cls.server.stop()
 
+    # What release.sh wrote --------------------------------------------------------------
+
+    def test_release_folder_holds_what_a_distributor_publishes(self):
+        release = self.release_b
+        built_dist = os.path.join(release.tree, "dist")
+        # The portable zip is dist/ below one folder, and the installer beside it.
+        with zipfile.ZipFile(release.portable_zip) as archive:
+            entries = {entry.filename: entry.file_size for entry in archive.infolist() if not entry.is_dir()}
+        self.assertEqual(sorted(entries), [PROGRAM + "/" + name for name in files_below(built_dist)])
+        self.assertTrue(os.path.isfile(release.installer))
+
+        # Its binaries carry no symbols; everything else is dist/'s file as built.
+        with open(os.path.join(release.tree, "CMakeCache.txt")) as f:
+            cache = f.read()
+        objdump = re.search(r"^CMAKE_OBJDUMP:\w+=(.*)$", cache, re.MULTILINE).group(1)
+        for name in files_below(release.dist):
+            shipped = os.path.join(release.dist, name)
+            if name.endswith((".exe", ".dll")):
+                self.assertEqual([s for s in section_names(objdump, shipped) if s.startswith((".debug", ".stab"))],
+                                 [], name)
+            else:
+                self.assertTrue(filecmp.cmp(shipped, os.path.join(built_dist, name), shallow=False), name)
+
+        # Below each base URL: the version as bare text, the package holding only the
+        # installer (or tool) at its top level, and a signature that the publisher's
+        # public key verifies for that package and no other.
+        public_key = os.path.join(work, "publisher.pub.pem")
+        subprocess.run(["openssl", "ec", "-in", self.private_key, "-pubout", "-out", public_key], check=True,
+                       capture_output=True)
+        sides = [(release.software_folder, "Software-" + RELEASE_B, RELEASE_B, release.installer),
+                 (release.firmware_folder, "FirmwareUpdateTool-" + FIRMWARE_VERSION, FIRMWARE_VERSION, None)]
+        packages = [os.path.join(folder, stem + ".zip") for folder, stem, _, _ in sides]
+        for (folder, stem, version, inside), package in zip(sides, packages):
+            self.assertEqual(sorted(os.listdir(folder)), [stem + ".zip", stem + ".zip.sig", "version"])
+            with open(os.path.join(folder, "version"), "rb") as f:
+                self.assertEqual(f.read(), version.encode())
+            with zipfile.ZipFile(package) as archive:
+                self.assertEqual(archive.namelist(), [stem + ".exe"])
+                if inside:
+                    with open(inside, "rb") as f:
+                        self.assertEqual(archive.read(stem + ".exe"), f.read())
+            signature = os.path.join(work, stem + ".der")
+            with open(package + ".sig", "rb") as f, open(signature, "wb") as der:
+                raw = f.read()
+                self.assertEqual(len(raw), 64)
+                der.write(der_signature(raw))
+            for candidate in packages:
+                verified = subprocess.run(["openssl", "dgst", "-sha256", "-verify", public_key, "-signature",
+                                           signature, candidate], capture_output=True, text=True)
+                self.assertEqual(verified.returncode == 0, candidate == package,
+                                 "%s.sig against %s: %s" % (stem, candidate, verified.stdout + verified.stderr))
+
+        # The size table names every shipped file with its size as built and stripped,
+        # and every file of the release folder.
+        table = dict((name, (int(built), int(stripped))) for built, stripped, name in
+                     re.findall(r"^\s*(\d+) -> +(\d+)  dist/(.+)$", release.output, re.MULTILINE))
+        self.assertEqual(table, {name: (os.path.getsize(os.path.join(built_dist, name)), entries[PROGRAM + "/" + name])
+                                 for name in files_below(built_dist)})
+        listed = dict((name, int(size)) for size, name in
+                      re.findall(r"^ {10,}(\d+)  (\S.*)$", release.output, re.MULTILINE))
+        self.assertEqual(listed, {name: os.path.getsize(os.path.join(release.folder, name))
+                                  for name in files_below(release.folder)})
+
+    # The story ----------------------------------------------------------------------------
+
     def running(self):
         return self.program.running(PROGRAM + ".exe")
 
-    def start_installed_program(self):
-        subprocess.Popen([machine.loader, INSTALLED_EXE], env=machine.env,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.assertTrue(wait_until(self.running, 60), "the installed program did not start")
+    def running_images(self):
+        """The path each running copy of the program was started from: the argument of
+        its host command line that names the program (Wine shows a process's Windows
+        command line there once it runs, after the loader's own path while it starts)."""
+        images = []
+        for pid in self.program.host_processes(PROGRAM + ".exe"):
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                arguments = [a.decode(errors="replace") for a in f.read().split(b"\0")]
+            images += [a for a in arguments if re.split(r"[\\/]", a)[-1].lower() == PROGRAM.lower() + ".exe"]
+        return images
 
-    def assertInstalledRelease(self, version, dist):
-        self.assertEqual(machine.registry_value(UNINSTALL_KEY, "DisplayVersion"), version)
+    def log_since(self, start):
+        return self.program.log_lines()[start:]
+
+    def start_installed_program(self, trace=None):
+        """Starts the installed program as the Start menu does; `trace` receives Wine's
+        trace of the menus it and what it starts make."""
+        env = machine.env if trace is None else dict(machine.env, WINEDEBUG="-all,+menu")
+        subprocess.Popen([machine.loader, INSTALLED_EXE], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL if trace is None else trace)
+        self.assertTrue(wait_until(self.running, 60), "the installed program did not start")
+        self.assertEqual([image.lower() for image in self.running_images()], [INSTALLED_EXE.lower()])
+
+    def assertInstalledRelease(self, release):
+        self.assertEqual(machine.registry_value(UNINSTALL_KEY, "DisplayVersion"), release.version)
         installed = machine.host_path(INSTALL_FOLDER)
-        self.assertTrue(filecmp.cmp(os.path.join(dist, PROGRAM + ".exe"),
+        self.assertTrue(filecmp.cmp(os.path.join(release.dist, PROGRAM + ".exe"),
                                     os.path.join(installed, PROGRAM + ".exe"), shallow=False))
 
-    def test_a_running_release_updates_itself_only_to_a_genuine_package(self):
-        self.assertEqual(machine.run_installer(self.installer_a, "/S"), 0)
-        self.assertInstalledRelease(RELEASE_A, self.dist_a)
+    def assertLoggedInOrder(self, lines, expected_starts):
+        """Each expected line start appears, after the one before it."""
+        at = 0
+        for expected in expected_starts:
+            found = next((i for i in range(at, len(lines)) if lines[i].startswith(expected)), None)
+            self.assertIsNotNone(found, "no line starting %r after line %d of:\n%s" % (expected, at, "\n".join(lines)))
+            at = found + 1
 
-        # A tampered package: the prompt comes, yes is answered, nothing is installed
-        # and A keeps running.
-        self.server.publish_software(RELEASE_B, self.installer_b, self.private_key, tampered=True)
+    def test_a_running_release_updates_itself_only_to_a_genuine_package(self):
+        self.assertEqual(machine.run_installer(self.release_a.installer, "/S"), 0)
+        self.assertInstalledRelease(self.release_a)
+
+        # A tampered package: the prompt comes, yes is answered, the signature refuses
+        # the package, nothing is installed and A keeps running.
+        self.server.publish_software(self.release_b, tampered=True)
         self.start_installed_program()
         self.assertTrue(wait_until(prompt_windows, 90), "A did not ask about B")
         answer_yes(prompt_windows()[0])
         print("\nA asked about B and was answered yes; the package on the server is tampered", flush=True)
-        package_request = "GET /sw/Software-%s.zip " % RELEASE_B
-        self.assertTrue(wait_until(lambda: package_request in self.server.requests(), 60))
-        time.sleep(10)
+        refused = "software install stopped: package not signed by the publisher"
+        self.assertTrue(wait_until(lambda: refused in self.program.log_lines(), 60),
+                        "A's log does not say the signature refused the package:\n" +
+                        "\n".join(self.program.log_lines()))
+        time.sleep(5)
         self.assertTrue(self.running(), "A ended although the package was refused")
-        self.assertInstalledRelease(RELEASE_A, self.dist_a)
-        print("A fetched the tampered package, refused it and runs on", flush=True)
+        lines = self.program.log_lines()
+        self.assertLoggedInOrder(lines, ["start: version " + RELEASE_A, "software install: fetching", refused])
+        self.assertFalse(any(line.startswith(("software install: started", "an installer takes over", "exit:"))
+                             for line in lines), "\n".join(lines))
+        self.assertInstalledRelease(self.release_a)
+        print("A fetched the tampered package, its log says the signature refused it, and it runs on", flush=True)
 
         # The genuine package: A asks again at its next start, and on yes B replaces it,
         # starts, and does not ask again.
         machine.wine("taskkill", "/F", "/IM", PROGRAM + ".exe")
         self.assertTrue(wait_until(lambda: not self.running(), 30))
-        self.server.publish_software(RELEASE_B, self.installer_b, self.private_key)
-        self.start_installed_program()
+        self.server.publish_software(self.release_b)
+        log_start = len(self.program.log_lines())
+        trace_path = os.path.join(work, "menu-trace.txt")
+        with open(trace_path, "w") as trace:
+            self.start_installed_program(trace)
         self.assertTrue(wait_until(prompt_windows, 90), "A did not ask about B")
         checks_before = self.server.requests().count("GET /sw/version ")
         answer_yes(prompt_windows()[0])
         self.assertTrue(wait_until(
             lambda: machine.registry_value(UNINSTALL_KEY, "DisplayVersion") == RELEASE_B, 180),
             "B was not installed")
-        self.assertInstalledRelease(RELEASE_B, self.dist_b)
+        self.assertInstalledRelease(self.release_b)
         print("A took the genuine package; B's installer replaced A", flush=True)
-        self.assertTrue(wait_until(self.running, 60), "B did not start after its install")
+        b_started = "start: version " + RELEASE_B
+        self.assertTrue(wait_until(lambda: any(line.startswith(b_started) for line in self.log_since(log_start)), 60),
+                        "B did not start after its install")
+        self.assertTrue(self.running())
+        self.assertEqual([image.lower() for image in self.running_images()], [INSTALLED_EXE.lower()])
+        self.assertLoggedInOrder(self.log_since(log_start), [
+            "start: version " + RELEASE_A, "software check: server has " + RELEASE_B,
+            "software install: started", "an installer takes over: closing", "exit:", b_started])
+
+        # B's tray menu names B's version: the text it hands to the menu when it opens.
+        def traced():
+            with open(trace_path, errors="replace") as f:
+                return f.read()
+        version_item = 'str L"Version: %s"' % RELEASE_B
+        self.assertNotIn(version_item, traced())
+        self.program.click_tray_icon(3)
+        try:
+            self.assertTrue(wait_until(lambda: version_item in traced(), 20), "B's tray menu did not show its version")
+        finally:
+            subprocess.run(["xdotool", "key", "Escape"], check=True)
+        print("B's tray menu shows version %s" % RELEASE_B, flush=True)
+
         self.assertTrue(wait_until(lambda: self.server.requests().count("GET /sw/version ") > checks_before, 90),
                         "B did not check for updates")
         time.sleep(10)
         self.assertEqual(prompt_windows(), [], "B asked again about itself")
+        self.assertIn("software check: server has %s, this is %s: not newer" % (RELEASE_B, RELEASE_B),
+                      self.log_since(log_start))
         print("B runs, checked the server and did not ask", flush=True)
 
 
