@@ -105,4 +105,23 @@ TEST_F(ControlTimers, ControlDeletedFromItsOwnTickIsNeverTickedAgain) {
     EXPECT_EQ(dialog.Count(doomedId), 0);
 }
 
+// Releasing the manager's data stops the window timers of its controls: of a control
+// it deletes, and of one the test owns, whose record alone would keep it ticking.
+TEST_F(ControlTimers, DestroyDataStopsControlTimers) {
+    auto* filed = dialog.Add<InputProbe>(1, CRect{0, 0, 10, 10});
+    InputProbe outside(&dialog, 2, CRect{10, 0, 20, 10});
+    outside.SetManager(&Manager());
+    ASSERT_EQ(Manager().SetTimer(filed, 1, 10), 1);
+    ASSERT_EQ(Manager().SetTimer(&outside, 1, 10), 1);
+    ASSERT_TRUE(dialog.Serve([&] { return outside.ticks >= 3 && dialog.Count(17) >= 3 && dialog.Count(18) >= 3; }));
+
+    Manager().DestroyData();
+    const int outsideTicks = outside.ticks;
+    dialog.ids.clear();
+    Settle(150);
+    EXPECT_EQ(outside.ticks, outsideTicks);
+    EXPECT_EQ(dialog.Count(17), 0);
+    EXPECT_EQ(dialog.Count(18), 0);
+}
+
 }  // namespace

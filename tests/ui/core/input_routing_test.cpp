@@ -412,4 +412,34 @@ TEST_F(InputRouting, ControlDeletedWhileItHasTheCaptureLeavesNothingBehind) {
     EXPECT_EQ(dialog.events, (std::vector<Event>{{61, 1}}));
 }
 
+// The control really holds the capture when its own window timer deletes it, before
+// the button comes up: routing keeps no pointer to it, and the release and the next
+// control work as usual.
+TEST_F(InputRouting, ControlDeletedByItsTimerWhileHoldingTheCaptureLeavesNothingBehind) {
+    bool destroyed = false;
+    auto* pressed = dialog.Add<InputProbe>(61, kLeftBox);
+    auto* next = dialog.Add<InputProbe>(62, kRightBox);
+    pressed->destroyed = &destroyed;
+    pressed->onTick = [&] { Manager().RemoveControl(pressed); };
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == pressed; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(Settle([&] { return ::GetCapture() == dialog.GetSafeHwnd() && Manager().IsCaptured(); }));
+    ASSERT_EQ(Manager().GetFocusControl(), pressed);
+
+    ASSERT_EQ(Manager().SetTimer(pressed, 1, 10), 1);
+    ASSERT_TRUE(Settle([&] { return destroyed; }));
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+    EXPECT_EQ(Manager().GetFocusControl(), nullptr);
+
+    DesktopInput::MoveTo(dialog.Screen(60, 60));
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
+    EXPECT_EQ(Manager().IsCaptured(), 0);
+    ASSERT_TRUE(MoveTo(200, 50, [&] { return Manager().GetHoverControl() == next; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return dialog.events.size() >= 3; }));
+    EXPECT_EQ(dialog.events, (std::vector<Event>{{61, 1}, {62, 1}, {62, 2}}));
+}
+
 }  // namespace

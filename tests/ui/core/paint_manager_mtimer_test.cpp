@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "gdiplus_session.h"
 #include "painted_window_win.h"
 #include "test_controls_win.h"
+#include "test_dialog_win.h"
 #include "wait_until.h"
 
 namespace {
@@ -230,6 +232,195 @@ TEST_F(PaintManagerTimers, ReleasingOrDestroyingTheManagerStopsItsTimer) {
     const int atDestruction = detachedLog.Count(2);
     ::Sleep(100);
     EXPECT_EQ(detachedLog.Count(2), atDestruction) << "ticks after the manager was destroyed";
+}
+
+// Round after round the timer thread asks for redraws of overlapping controls while
+// the window's thread paints them; some rounds take controls away meanwhile. A
+// race between the two threads shows as a hang, a crash, a lost tick or paint, or
+// a tick after its control went or after the timer stopped.
+TEST_F(PaintManagerTimers, TicksAndPaintsInterleaveRoundAfterRound) {
+    constexpr int kRounds = 300;
+    enum Removal { kNone, kOneControl, kNormalControls, kAreaControls, kRemovals };
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        TickLog log;
+        auto* below = window_.Add<TimedBlock>(1u, CRect{10, 10, 60, 60}, log);
+        // Overlapping, so each redraw of the one below spreads to it.
+        auto* above = window_.Add<TimedBlock>(2u, CRect{40, 40, 90, 90}, log);
+        Orvik::MControl* area =
+            Manager().AddAreaControl(std::make_unique<TimedBlock>(&window_, 3u, CRect{0, 0, 200, 100}, log));
+        area->SetManager(&Manager());
+        for (Orvik::MControl* control :
+             {static_cast<Orvik::MControl*>(below), static_cast<Orvik::MControl*>(above), area}) {
+            control->AddMTimer();
+        }
+        const int paintsBefore = window_.paints;
+        const int rendersBefore = below->renders;
+
+        Manager().SetMTimer(1);
+        ASSERT_TRUE(window_.PumpUntil(
+            [&] {
+                return log.Count(1) >= 2 && log.Count(3) >= 2 && window_.paints > paintsBefore &&
+                       below->renders > rendersBefore;
+            },
+            static_cast<int>(kTickDeadline.count())))
+            << log.Count(1) << " ticks, " << window_.paints - paintsBefore << " paints";
+
+        std::vector<unsigned> gone;
+        unsigned survivor = 3;
+        switch (round % kRemovals) {
+            case kOneControl:
+                Manager().RemoveControl(below);
+                gone = {1};
+                break;
+            case kNormalControls:
+                Manager().ClearControls();
+                gone = {1, 2};
+                break;
+            case kAreaControls:
+                Manager().ClearAreaControls();
+                gone = {3};
+                survivor = 1;
+                break;
+            default:
+                break;
+        }
+        if (!gone.empty()) {
+            std::vector<int> atRemoval;
+            for (const unsigned id : gone) {
+                atRemoval.push_back(log.Count(id));
+            }
+            const int survivorAtRemoval = log.Count(survivor);
+            const int paintsAtRemoval = window_.paints;
+            EXPECT_TRUE(window_.PumpUntil(
+                [&] { return log.Count(survivor) >= survivorAtRemoval + 2 && window_.paints > paintsAtRemoval; },
+                static_cast<int>(kTickDeadline.count())))
+                << "the survivor stopped ticking or the window painting";
+            for (size_t i = 0; i < gone.size(); ++i) {
+                EXPECT_EQ(log.Count(gone[i]), atRemoval[i]) << "control " << gone[i] << " ticked after its removal";
+            }
+        }
+
+        Manager().KillMTimer();
+        const size_t ticked = log.Order().size();
+        ::Sleep(5);
+        EXPECT_EQ(log.Order().size(), ticked) << "ticks after KillMTimer returned";
+        EXPECT_EQ(log.OnUiThread(), 0);
+        Manager().ClearAllControls();
+        if (HasFailure()) {
+            break;
+        }
+    }
+}
+
+// Remembers what became of a control that removes controls from its own tick.
+struct TickRemoval {
+    std::atomic<bool> returned{false};
+    std::atomic<DWORD> deletedOn{0};
+};
+
+// Logs its ticks; its first tick runs `removal` on the timer thread.
+class TickRemover : public GdiBlock {
+public:
+    TickRemover(Orvik::MObject* owner, unsigned id, CRect rect, TickLog& log, TickRemoval& outcome)
+        : GdiBlock(owner, id, rect, RGB(128, 0, 0)), log_(log), outcome_(outcome) {}
+    ~TickRemover() override { outcome_.deletedOn = ::GetCurrentThreadId(); }
+    int OnControlTimer() override {
+        log_.Add(GetControlID());
+        if (!fired_.exchange(true) && removal) {
+            removal();
+            outcome_.returned = true;
+        }
+        return 0;
+    }
+
+    std::function<void()> removal;
+
+private:
+    TickLog& log_;
+    TickRemoval& outcome_;
+    std::atomic<bool> fired_{false};
+};
+
+struct RemovalFromTick {
+    const char* what;
+    std::function<void(Orvik::PaintManager&, Orvik::MControl*)> remove;
+    bool area;
+};
+
+class PaintManagerTickRemoval : public GdiplusSuite {};
+
+// The tick holds the multimedia-timer lock that forgetting a control waits for, and
+// the hover, focus and window-timer state belongs to the window's thread: the
+// control leaves its list during the tick and is forgotten and deleted on the
+// window's thread. A control timer outside the lists keeps ticking throughout.
+TEST_F(PaintManagerTickRemoval, ControlsRemovedFromATickGoOnTheWindowsThread) {
+    const RemovalFromTick cases[] = {
+        {"RemoveControl of itself", [](Orvik::PaintManager& m, Orvik::MControl* self) { m.RemoveControl(self); },
+         false},
+        {"ClearControls", [](Orvik::PaintManager& m, Orvik::MControl*) { m.ClearControls(); }, false},
+        {"ClearAllControls", [](Orvik::PaintManager& m, Orvik::MControl*) { m.ClearAllControls(); }, false},
+        {"ClearAreaControls", [](Orvik::PaintManager& m, Orvik::MControl*) { m.ClearAreaControls(); }, true},
+    };
+    for (const RemovalFromTick& removal : cases) {
+        SCOPED_TRACE(removal.what);
+        TestDialog dialog;
+        ASSERT_TRUE(dialog.Open(kScreenRect));
+        Orvik::PaintManager& manager = dialog.GetPaintManager();
+        TickLog log;
+        TickRemoval outcome;
+        auto doomed = std::make_unique<TickRemover>(&dialog, 1u, CRect{10, 10, 40, 40}, log, outcome);
+        TickRemover* raw = doomed.get();
+        if (removal.area) {
+            manager.AddAreaControl(std::move(doomed));
+        } else {
+            manager.AddControl(std::move(doomed));
+        }
+        raw->SetManager(&manager);
+        raw->removal = [&manager, raw, &removal] { removal.remove(manager, raw); };
+        manager.SetFocusControl(raw);
+        TimedBlock outside(&dialog, 2u, CRect{50, 10, 80, 40}, log);
+        manager.AddMTimer(&outside);
+        raw->AddMTimer();
+
+        manager.SetMTimer(2);
+        const bool deleted =
+            dialog.Serve([&] { return outcome.deletedOn != 0; }, static_cast<int>(kTickDeadline.count()));
+        EXPECT_TRUE(outcome.returned) << "the removal never returned on the timer thread";
+        ASSERT_TRUE(deleted) << "the control was never deleted";
+        EXPECT_EQ(outcome.deletedOn, ::GetCurrentThreadId());
+        EXPECT_EQ(manager.GetControl(1), nullptr);
+        EXPECT_EQ(manager.GetFocusControl(), nullptr);
+        const int doomedTicks = log.Count(1);
+        const int outsideTicks = log.Count(2);
+        EXPECT_TRUE(WaitUntil([&] { return log.Count(2) >= outsideTicks + 3; }, kTickDeadline))
+            << "the timer stopped ticking";
+        manager.KillMTimer();
+        EXPECT_EQ(log.Count(1), doomedTicks) << "ticked after it was deleted";
+    }
+}
+
+// Without a window there is no thread to hand the removal to, and the tick cannot
+// wait for itself: the removal is refused and the control stays.
+TEST_F(PaintManagerTickRemoval, AManagerWithoutAWindowRefusesRemovalFromItsTick) {
+    TickLog log;
+    TickRemoval outcome;
+    Orvik::PaintManager manager;
+    auto* stays = static_cast<TickRemover*>(
+        manager.AddControl(std::make_unique<TickRemover>(nullptr, 1u, CRect{0, 0, 10, 10}, log, outcome)));
+    stays->SetManager(&manager);
+    stays->removal = [&manager, stays] { manager.RemoveControl(stays); };
+    stays->AddMTimer();
+    manager.SetMTimer(2);
+    const bool returned = WaitUntil([&] { return outcome.returned.load(); }, kTickDeadline);
+    const int atReturn = log.Count(1);
+    const bool ticksOn = WaitUntil([&] { return log.Count(1) >= atReturn + 2; }, kTickDeadline);
+    manager.KillMTimer();
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(ticksOn);
+    EXPECT_EQ(outcome.deletedOn, 0u);
+    ASSERT_EQ(manager.GetControls()->size(), 1u);
+    EXPECT_EQ(manager.GetControls()->front().get(), stays);
 }
 
 }  // namespace
