@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -194,7 +195,7 @@ private:
     PaintManager* manager_ = nullptr;
     unsigned id_;
     CRect rect_;
-    int visible_;
+    std::atomic<int> visible_;  // read by ticks on the timer thread
     int enabled_;
     int dragDrop_ = 0;
     int response_;
@@ -205,8 +206,9 @@ private:
     int focused_ = 0;
     unsigned acceleratorKey_ = 0;
     unsigned acceleratorCode_ = 0;
-    int rendered_ = 0;
-    int animating_ = 0;
+    // Written by the paint and by the redraw requests of ticks on the timer thread.
+    std::atomic<int> rendered_{0};
+    std::atomic<int> animating_{0};
     int runTimer_ = 0;
     int imageEcm_ = 0;  // read through UseImageECM; no control here sets it
     ControlList areaChildren_;

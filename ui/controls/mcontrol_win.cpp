@@ -51,6 +51,7 @@ int MControl::IsDraw(CPoint) { return 0; }
 
 void MControl::SetUpdate(int current, DWORD color) {
     rendered_ = current;
+    const std::lock_guard hold(childLock_);
     for (const auto& child : children_) {
         if (Intersects(child->rect_, rect_)) {
             child->SetUpdate(current, color);
