@@ -20,6 +20,7 @@
 #include "painted_window_win.h"
 #include "skin_file_win.h"
 #include "test_controls_win.h"
+#include "test_dialog_win.h"
 
 namespace {
 
@@ -343,18 +344,95 @@ INSTANTIATE_TEST_SUITE_P(
                     SpreadCase{"LayeredRepaintsTheWholeWindow", true, true, CRect{0, 0, kWidth, kHeight}, 1, 1}),
     [](const testing::TestParamInfo<SpreadCase>& info) { return std::string(info.param.name); });
 
+// The pause is measured against the same paint without it (PaintFrame), so a slow
+// paint cannot pass for one. The fastest of several interleaved runs of each keeps a
+// busy machine from hiding the difference; it only ever makes runs slower.
 TEST_F(PaintManagerTest, EachPaintEndsWithAPause) {
     PaintedWindow window;
     ASSERT_TRUE(window.Open(kScreenRect, false));
+    Orvik::PaintManager& manager = window.Manager();
     LARGE_INTEGER frequency;
-    LARGE_INTEGER before;
-    LARGE_INTEGER after;
     ::QueryPerformanceFrequency(&frequency);
-    ::QueryPerformanceCounter(&before);
-    window.PaintNow();
-    ::QueryPerformanceCounter(&after);
-    EXPECT_GE((after.QuadPart - before.QuadPart) * 1000 / frequency.QuadPart, 15);
+    auto time = [&](int (Orvik::PaintManager::*paint)()) {
+        ::InvalidateRect(window.GetSafeHwnd(), nullptr, FALSE);
+        LARGE_INTEGER before;
+        LARGE_INTEGER after;
+        ::QueryPerformanceCounter(&before);
+        EXPECT_EQ((manager.*paint)(), 1);
+        ::QueryPerformanceCounter(&after);
+        return static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    };
+    double withPause = 1e9;
+    double without = 1e9;
+    for (int run = 0; run < 8; ++run) {
+        withPause = std::min(withPause, time(&Orvik::PaintManager::OnPaint));
+        without = std::min(without, time(&Orvik::PaintManager::PaintFrame));
+    }
+    EXPECT_GE(withPause - without, 14.0) << "OnPaint " << withPause << " ms, the paint alone " << without << " ms";
 }
+
+struct TrackingCase {
+    const char* name;
+    SIZE min;
+    SIZE max;
+    SIZE requested;  // a window size asked for
+    SIZE given;      // the size the window gets
+};
+
+class TrackingLimits : public GdiplusSuite, public testing::WithParamInterface<TrackingCase> {};
+
+// The limits reach the system through WM_GETMINMAXINFO on a real, resizable window: a
+// limit of 0 leaves the system's value alone, and the maximum also caps the
+// maximised size.
+TEST_P(TrackingLimits, BoundWhatTheWindowCanBeSizedTo) {
+    const TrackingCase& c = GetParam();
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Open(kScreenRect));
+    const HWND hwnd = dialog.GetSafeHwnd();
+    ::SetWindowLongW(hwnd, GWL_STYLE, ::GetWindowLongW(hwnd, GWL_STYLE) | WS_THICKFRAME);
+    Orvik::PaintManager& manager = dialog.GetPaintManager();
+    manager.SetWindowMixSize(c.min.cx, c.min.cy);
+    manager.SetWindowMaxSize(c.max.cx, c.max.cy);
+    int width = -1;
+    int height = -1;
+    manager.GetWindowManSize(width, height);
+    EXPECT_EQ(width, c.max.cx);
+    EXPECT_EQ(height, c.max.cy);
+    manager.GetWindowMinSize(width, height);
+    EXPECT_EQ(width, c.min.cx);
+    EXPECT_EQ(height, c.min.cy);
+
+    constexpr POINT kSystemMinTrack{11, 12};
+    constexpr POINT kSystemMaxTrack{2001, 2002};
+    constexpr POINT kSystemMaxSize{3001, 3002};
+    MINMAXINFO info = {};
+    info.ptMinTrackSize = kSystemMinTrack;
+    info.ptMaxTrackSize = kSystemMaxTrack;
+    info.ptMaxSize = kSystemMaxSize;
+    ::SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    auto limited = [](LONG limit, LONG system) { return limit > 0 ? limit : system; };
+    EXPECT_EQ(info.ptMinTrackSize.x, limited(c.min.cx, kSystemMinTrack.x));
+    EXPECT_EQ(info.ptMinTrackSize.y, limited(c.min.cy, kSystemMinTrack.y));
+    EXPECT_EQ(info.ptMaxTrackSize.x, limited(c.max.cx, kSystemMaxTrack.x));
+    EXPECT_EQ(info.ptMaxTrackSize.y, limited(c.max.cy, kSystemMaxTrack.y));
+    EXPECT_EQ(info.ptMaxSize.x, limited(c.max.cx, kSystemMaxSize.x));
+    EXPECT_EQ(info.ptMaxSize.y, limited(c.max.cy, kSystemMaxSize.y));
+
+    ::SetWindowPos(hwnd, nullptr, 0, 0, c.requested.cx, c.requested.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT bounds = {};
+    ::GetWindowRect(hwnd, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, c.given.cx);
+    EXPECT_EQ(bounds.bottom - bounds.top, c.given.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrackingLimits,
+    testing::Values(TrackingCase{"NoLimits", {0, 0}, {0, 0}, {350, 260}, {350, 260}},
+                    TrackingCase{"MinimumWidthOnly", {300, 0}, {0, 0}, {150, 150}, {300, 150}},
+                    TrackingCase{"MaximumOfBoth", {0, 0}, {500, 400}, {900, 700}, {500, 400}},
+                    TrackingCase{"HeightBetweenItsLimits", {0, 200}, {0, 300}, {250, 150}, {250, 200}},
+                    TrackingCase{"HeightAboveItsMaximum", {0, 200}, {0, 300}, {250, 450}, {250, 300}}),
+    [](const testing::TestParamInfo<TrackingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PaintManagerTest, DropTargetIsRegisteredUntilTheDataIsReleased) {
     PaintedWindow window;
@@ -402,8 +480,21 @@ TEST_F(PaintManagerTest, RemoveControlLeavesAreaControlsAlone) {
     EXPECT_EQ(window.Manager().GetControl(5), raw);
 }
 
+// A label that writes down, as it is deleted, how many of the library's GDI+ holds
+// are still taken.
+class HoldWatchingLabel : public StripLabel {
+public:
+    HoldWatchingLabel(Orvik::MObject* owner, unsigned id, CRect rect, const wchar_t* title, int& holdersAtDeletion)
+        : StripLabel(owner, id, rect, title), holdersAtDeletion_(holdersAtDeletion) {}
+    ~HoldWatchingLabel() override { holdersAtDeletion_ = Orvik::GdiplusHold::Holders(); }
+
+private:
+    int& holdersAtDeletion_;
+};
+
 // The program's order of exit: GDI+ is shut down before the dialog object goes.
-// The library's own hold keeps GDI+ up for the dialog's images, fonts and controls.
+// The library's own hold keeps GDI+ up for the dialog's images, fonts and controls,
+// down to the last control deleted with the window.
 TEST(PaintManagerExit, GdiplusOutlivesTheDialogWhateverTheProgramShutsDownFirst) {
     ULONG_PTR token = 0;
     const Gdiplus::GdiplusStartupInput input;
@@ -415,7 +506,8 @@ TEST(PaintManagerExit, GdiplusOutlivesTheDialogWhateverTheProgramShutsDownFirst)
     ASSERT_TRUE(strip.Write(40, 10));
     auto dialog = std::make_unique<PaintedWindow>();
     ASSERT_TRUE(dialog->Open(kScreenRect, true));
-    auto* label = dialog->Add<StripLabel>(1u, CRect{10, 10, 110, 40}, L"Exit");
+    int holdersAtDeletion = -1;
+    auto* label = dialog->Add<HoldWatchingLabel>(1u, CRect{10, 10, 110, 40}, L"Exit", holdersAtDeletion);
     ASSERT_EQ(label->SetImage(strip.Name().c_str(), 4), 1);
     dialog->PaintNow();
     ASSERT_EQ(label->Renders(), 1);
@@ -430,6 +522,7 @@ TEST(PaintManagerExit, GdiplusOutlivesTheDialogWhateverTheProgramShutsDownFirst)
     dialog->PaintNow();
     EXPECT_EQ(label->Renders(), 2);
     dialog.reset();
+    EXPECT_EQ(holdersAtDeletion, before + 1) << "the label was deleted after GDI+ was let go";
     EXPECT_EQ(Orvik::GdiplusHold::Holders(), before);
 }
 
