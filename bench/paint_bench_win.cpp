@@ -1,8 +1,10 @@
 // The cost of one full layered repaint of a 400 x 250 window: background image,
 // three text-bearing controls with strip images and titles, and the readings
-// overlay, without the 15 ms pause that ends every paint. The floor is a plain
-// BitBlt of a DIB of the same size onto a window of the same size; the cost of
-// handing that DIB to the layered window alone is printed beside it. Beside them:
+// overlay, without the 15 ms pause that ends every paint, and what each of those
+// layers adds to it. The floor is a plain BitBlt of a DIB of the same size onto a
+// window of the same size, read back so that the copy has been done when the clock
+// stops; the cost of handing that DIB to the layered window alone is printed beside
+// it. Beside them:
 // routing one mouse move over a dialog with 50 controls, and the repaint after a
 // four-state button changes state by copying a quarter of its kept surface.
 #include <windows.h>
@@ -122,18 +124,35 @@ int main() {
         const HWND hwnd = window.GetSafeHwnd();
         manager.OnPaint();  // surfaces made once
         window.Pump(50);
+        const auto fullRepaint = [&] {
+            for (StripLabel* label : labels) {
+                label->SetUpdate(0, 0);
+            }
+            ::InvalidateRect(hwnd, nullptr, FALSE);
+            manager.PaintFrame();
+        };
+
+        // The same full repaint as the layers come in one by one, each line adding one.
+        manager.EnableDrawInfo(0);
+        manager.LoadBKImage(L"");  // names no file: no background image
+        for (StripLabel* label : labels) {
+            label->SetVisible(0, 0);
+        }
+        Print("layers: fresh DIB, plain frame and output", Measure(fullRepaint));
+        manager.LoadBKImage(background.Name());
+        Print("layers: + background image", Measure(fullRepaint));
+        for (StripLabel* label : labels) {
+            label->SetVisible(1, 0);
+        }
+        Print("layers: + three labels redrawn", Measure(fullRepaint));
+        manager.EnableDrawInfo(1);
+        Print("layers: + readings overlay", Measure(fullRepaint));
 
         Print("repaint from kept surfaces", Measure([&] {
                   ::InvalidateRect(hwnd, nullptr, FALSE);
                   manager.PaintFrame();
               }));
-        Print("repaint with every control redrawn", Measure([&] {
-                  for (StripLabel* label : labels) {
-                      label->SetUpdate(0, 0);
-                  }
-                  ::InvalidateRect(hwnd, nullptr, FALSE);
-                  manager.PaintFrame();
-              }));
+        Print("repaint with every control redrawn", Measure(fullRepaint));
 
         // Hover of one button: its quarter copy alone, and the layered repaint that
         // follows (the whole window, from the kept surfaces).
@@ -166,7 +185,9 @@ int main() {
         const Canvas dib(400, 250, 0xFF808080);
         Print("floor: BitBlt of a 400 x 250 DIB", Measure([&] {
                   ::BitBlt(windowDC.Get().dc, 0, 0, 400, 250, dib.DC(), 0, 0, SRCCOPY);
+                  // Batched GDI work is only done once something reads it back.
                   ::GdiFlush();
+                  ::GetPixel(windowDC.Get().dc, 399, 249);
               }));
 
         // The output step alone: the same DIB handed to the layered window.
