@@ -204,11 +204,14 @@ class UpdateStoryTest(unittest.TestCase):
         machine.make_fresh()
         cls.program = ProgramUnderWine(machine.host_path(INSTALL_FOLDER), machine.prefix, machine.arch,
                                        os.path.join(tree, "wine-run"))
+        cls.started = []
 
     @classmethod
     def tearDownClass(cls):
         for image in (PROGRAM + ".exe", "SensovoServer.exe"):
             machine.wine("taskkill", "/F", "/IM", image)
+        for process in cls.started:
+            process.wait(30)
         cls.server.stop()
 
     # What release.sh wrote --------------------------------------------------------------
@@ -297,8 +300,8 @@ class UpdateStoryTest(unittest.TestCase):
         """Starts the installed program as the Start menu does; `trace` receives Wine's
         trace of the menus it and what it starts make."""
         env = machine.env if trace is None else dict(machine.env, WINEDEBUG="-all,+menu")
-        subprocess.Popen([machine.loader, INSTALLED_EXE], env=env, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL if trace is None else trace)
+        self.started.append(subprocess.Popen([machine.loader, INSTALLED_EXE], env=env, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL if trace is None else trace))
         self.assertTrue(wait_until(self.running, 60), "the installed program did not start")
         self.assertEqual([image.lower() for image in self.running_images()], [INSTALLED_EXE.lower()])
 
