@@ -1,5 +1,6 @@
 """The installer of this build tree on a fresh Wine machine: a silent install, an
-upgrade over an older version, and a silent uninstall.
+upgrade over an older version, a silent uninstall, and uninstalls that ask about the
+user's settings, answered from the keyboard of the test's X display.
 
     installer_test.py INSTALLER VERSION DIST MAKE_INSTALLER_ARGS PREFIX ARCH WINE_RUN WORK [unittest arguments]
 
@@ -12,6 +13,7 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 import unittest
 
 from machine_under_wine import (PROGRAM, SETTINGS_KEY, STARTUP_TASK, UNINSTALL_KEY, MachineUnderWine)
@@ -21,6 +23,32 @@ INSTALL_FOLDER = r"C:\Program Files" + "\\" + PROGRAM
 
 args = None
 machine = None
+
+
+def wait_for_window(title, timeout=60):
+    """The X window of this exact title once it shows."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % title],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return int(found[0])
+        time.sleep(0.5)
+    raise AssertionError("no window titled %r appeared" % title)
+
+
+def press(title, key):
+    """A key press in the window of this title. With no window manager the keyboard
+    goes where the pointer is, so the pointer moves onto the window first."""
+    window = wait_for_window(title)
+    place = dict(line.split("=", 1) for line in subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", str(window)], capture_output=True, text=True,
+        check=True).stdout.split())
+    x = int(place["X"]) + int(place["WIDTH"]) // 2
+    y = int(place["Y"]) + int(place["HEIGHT"]) // 2
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+    time.sleep(0.3)
+    subprocess.run(["xdotool", "key", key], check=True)
 
 
 def tree_of(folder):
@@ -95,6 +123,26 @@ class InstallerTest(unittest.TestCase):
         self.assertFalse(machine.logon_task_exists(STARTUP_TASK))
         self.assertFalse(os.path.exists(os.path.join(machine.program_data(), "Caloryn Updates")))
         self.assertEqual(machine.registry_value(SETTINGS_KEY, "tempe_type"), "0x1")
+
+    def test_an_uninstall_with_its_window_asks_whether_to_remove_the_settings(self):
+        caption = "%s %s Uninstall" % (PROGRAM, args.version)
+        answers = [("y", False), ("n", True)]  # the question's Yes and No, as their mnemonics
+        for answer, settings_kept in answers:
+            with self.subTest(answer=answer):
+                self.assertEqual(machine.run_installer(args.installer, "/S"), 0)
+                machine.set_registry_dword(SETTINGS_KEY, "tempe_type", 1)
+                uninstaller = machine.host_path(INSTALL_FOLDER + r"\Uninstall.exe")
+                # It runs on as a copy of itself, which the keys below drive to its end.
+                started = subprocess.Popen([machine.loader, machine.windows_path(uninstaller)], env=machine.env,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                press(caption + ": Confirmation", "Return")  # its default button, Uninstall
+                press(caption, answer)
+                press(caption + ": Completed", "Return")  # Close
+                machine.settle()
+                started.wait(30)
+                self.assertFalse(os.path.exists(machine.host_path(INSTALL_FOLDER)))
+                self.assertFalse(machine.registry_key_exists(UNINSTALL_KEY))
+                self.assertEqual(machine.registry_key_exists(SETTINGS_KEY), settings_kept)
 
 
 def parse(argv):
