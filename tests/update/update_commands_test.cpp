@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/product.h"
 #include "base/utf8_text.h"
 #include "base/win/handles.h"
 #include "fake_display.h"
@@ -53,6 +54,21 @@ using Messages = std::vector<Message>;
 Message Result(WPARAM what, LPARAM newer) { return {WM_UPDATE_RESULT, what, newer}; }
 
 std::wstring Widen(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+// Server versions relative to the program's own, so that a version bump keeps their meaning.
+std::string ThisVersion() { return Base::EncodeUtf8(Base::kProductVersion); }
+// The last part with one digit more ("1.0.0.2" -> "1.0.0.10"): newer by number, older
+// by text.
+std::string NewerVersion() {
+    const std::string version = ThisVersion();
+    const std::size_t last = version.rfind('.') + 1;
+    return version.substr(0, last) + "1" + std::string(version.size() - last, '0');
+}
+// One part fewer: a different count of parts, which counts as newer.
+std::string ShorterVersion() {
+    const std::string version = ThisVersion();
+    return version.substr(0, version.rfind('.'));
+}
 
 bool IsFile(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -153,9 +169,9 @@ TEST_F(UpdateCommandsTest, SoftwareChecksAnswerAsTheirFormSays) {
         Messages quiet;      // command 5
     };
     const Case cases[] = {
-        {"1.0.0.2", {Result(1, 0)}, {}},
-        {"1.0.0.10", {Result(1, 1)}, {Result(1, 1)}},
-        {"1.0.1", {Result(1, 1)}, {Result(1, 1)}},  // three parts against four count as newer
+        {ThisVersion(), {Result(1, 0)}, {}},
+        {NewerVersion(), {Result(1, 1)}, {Result(1, 1)}},
+        {ShorterVersion(), {Result(1, 1)}, {Result(1, 1)}},
         {"0.9.9.9", {Result(1, 0)}, {}},
     };
     for (const Case& c : cases) {
@@ -169,9 +185,10 @@ TEST_F(UpdateCommandsTest, SoftwareChecksAnswerAsTheirFormSays) {
 
 TEST_F(UpdateCommandsTest, AVersionTextThatIsNotAcceptedIsIgnoredEntirely) {
     StartLog();
-    server.Serve(L"sw\\version", "1.0.0.10");
+    const std::wstring accepted = Widen(NewerVersion());
+    server.Serve(L"sw\\version", NewerVersion());
     commands.CheckSoftwareUpdate(true);
-    ASSERT_EQ(commands.ServerSoftwareVersion(), L"1.0.0.10");
+    ASSERT_EQ(commands.ServerSoftwareVersion(), accepted);
 
     const std::string rejected[] = {
         "1.0.0.10000",  // eleven characters
@@ -182,24 +199,30 @@ TEST_F(UpdateCommandsTest, AVersionTextThatIsNotAcceptedIsIgnoredEntirely) {
         server.Serve(L"sw\\version", text);
         commands.CheckSoftwareUpdate(true);
         commands.CheckSoftwareUpdate(false);
-        EXPECT_EQ(commands.ServerSoftwareVersion(), L"1.0.0.10") << text;
+        EXPECT_EQ(commands.ServerSoftwareVersion(), accepted) << text;
     }
     // An error status, whatever its body, and no server at all.
     server.Serve(L"sw\\version", "9.9");
     server.Serve(L"sw\\version.status", "503");
     commands.CheckSoftwareUpdate(true);
-    EXPECT_EQ(commands.ServerSoftwareVersion(), L"1.0.0.10");
+    EXPECT_EQ(commands.ServerSoftwareVersion(), accepted);
     Updater unreachable{recorder.Handle(), {RefusedUrl(L"sw/"), RefusedUrl(L"fw/"), std::nullopt, {}}, stagingRoot};
     unreachable.CheckSoftwareUpdate(true);
     unreachable.CheckFirmwareUpdate(true);
 
     EXPECT_EQ(Results(), (Messages{Result(1, 1)})) << "only the first, accepted text answered";
 
-    // Each check says in the log what it got; a rejected text only by its length.
+    // Each check says in the log what it got; a rejected text only by its length. The
+    // fetcher's own lines about its failures are its tests' business.
     const std::string software = "software check: " + VersionUrlText(L"sw/");
-    const std::vector<std::string> logged = Logged();
+    std::vector<std::string> logged;
+    for (const std::string& line : Logged()) {
+        if (line.rfind("software check: ", 0) == 0 || line.rfind("firmware check: ", 0) == 0) {
+            logged.push_back(line);
+        }
+    }
     ASSERT_EQ(logged.size(), 14u);
-    EXPECT_EQ(logged[0], "software check: server has 1.0.0.10, this is 1.0.0.2: newer");
+    EXPECT_EQ(logged[0], "software check: server has " + NewerVersion() + ", this is " + ThisVersion() + ": newer");
     EXPECT_EQ(logged[1], software + " gave no version (11 characters)");
     EXPECT_EQ(logged[7], software + " gave no version (9 characters)");
     EXPECT_EQ(logged[9], software + " gave no version (0 characters)");
@@ -325,8 +348,8 @@ TEST_F(UpdateCommandsTest, InstallStartsTheInstallerFromAFolderOfItsOwnAndTellsT
         EXPECT_NE(commandLine.find(files.installerName), std::wstring::npos) << c.package;
         // Our installer is told to run silently and start the new version; the display
         // maker's tool gets no arguments.
-        const std::wstring arguments = commandLine.substr(commandLine.rfind(files.installerName) +
-                                                          files.installerName.size());
+        const std::wstring arguments =
+            commandLine.substr(commandLine.rfind(files.installerName) + files.installerName.size());
         EXPECT_EQ(arguments, software ? L"\" /S /start" : L"\"") << c.package;
         EXPECT_FALSE(IsFile(files.packagePath)) << "an unpacked package is deleted";
         // One slash between the server folder and the package name.
