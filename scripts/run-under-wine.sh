@@ -105,7 +105,6 @@ if ! wait_for 60 window_shown; then
     say "the program's window did not appear within 60 seconds" >&2
     exit 1
 fi
-window=$(window_id)
 
 # The program starts its own server, which reads the host's sensors. Where the host
 # has no readable CPU temperature (a virtual machine, a container), it is replaced
@@ -130,7 +129,8 @@ if ! wait_for 30 test -s "$reports"; then
 fi
 # A few ticks, so that the window shows the readings the display shows.
 sleep 3
-read -r left top width height < <(xdotool getwindowgeometry --shell "$window" |
+# Asked now: Wine makes the X window afresh as it turns layered, so an earlier id may be gone.
+read -r left top width height < <(xdotool getwindowgeometry --shell "$(window_id)" |
     awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 import -window root -crop "${width}x${height}+${left}+${top}" +repage "$screenshot"
 say "screenshot of the window: $screenshot"

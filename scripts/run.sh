@@ -44,8 +44,11 @@ say "$windows_suites_why; running the ${bits}-bit build"
 
 tree=build/run$bits
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
-cmake -S . -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DTHERMOLYX_TESTS=OFF -DTHERMOLYX_EMULATED_DISPLAY=ON >/dev/null
+# The toolchain counts only when a tree is first configured; given again, CMake warns
+# that it went unused.
+configure=(-DCMAKE_BUILD_TYPE=Release -DTHERMOLYX_TESTS=OFF -DTHERMOLYX_EMULATED_DISPLAY=ON)
+[ -f "$tree/CMakeCache.txt" ] || configure+=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain")
+cmake -S . -B "$tree" "${configure[@]}" >/dev/null
 cmake --build "$tree"
 
 exec scripts/run-under-wine.sh "$tree" "$arch" "$displays" "$seconds"
