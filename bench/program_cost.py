@@ -2,7 +2,10 @@
 """What the running program costs under Wine, with the display emulator: printed
 figures, not a timed test. Run by hand from the repository's root:
 
-    bench/program_cost.py [win64|win32]
+    bench/program_cost.py [win32|win64]
+
+Without an argument it picks as the test scripts do (scripts/windows-suites.sh): the
+shipped 32-bit build where the machine runs 32-bit x86 code, else the x86_64 one.
 
 Builds two trees with the display emulator (build/bench-refused-ARCH,
 build/bench-unreachable-ARCH), whose update server addresses are a closed loopback
@@ -212,10 +215,22 @@ def resident_cost(run):
     run.stop(process)
 
 
+def default_arch():
+    """(arch, why) as the test scripts choose their Windows build."""
+    chosen = subprocess.run(["bash", "-c", '. scripts/windows-suites.sh && echo "$windows_suites" && '
+                             'echo "$windows_suites_why"'], cwd=ROOT, capture_output=True, text=True, check=True)
+    suites, why = chosen.stdout.splitlines()[:2]
+    return ("win32" if "32" in suites.split() else "win64"), why
+
+
 def main():
-    arch = sys.argv[1] if len(sys.argv) > 1 else "win64"
+    if len(sys.argv) > 1:
+        arch, why = sys.argv[1], "asked for on the command line"
+    else:
+        arch, why = default_arch()
     if arch not in ("win64", "win32"):
-        raise SystemExit("usage: bench/program_cost.py [win64|win32]")
+        raise SystemExit("usage: bench/program_cost.py [win32|win64]")
+    say("measuring the %s build: %s" % (arch, why))
     xvfb = None
     if not os.environ.get("DISPLAY"):
         read, write = os.pipe()
