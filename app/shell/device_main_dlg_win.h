@@ -34,6 +34,8 @@ public:
     void QueueCommand(WorkerCommand command);
     // Stops the worker; false when it is still inside a step after the wait.
     bool StopThread();
+    // Takes the tray icon out now; nothing when it is not shown.
+    void RemoveTrayIcon();
 
     LRESULT OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnInitDialog() override;

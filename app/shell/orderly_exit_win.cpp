@@ -12,6 +12,9 @@ void EndProcessAtOnce(UINT exitCode) {
 int RunOrderlyExit(ExitSteps& steps, void (*endAtOnce)(UINT exitCode)) {
     if (!steps.StopWorker()) {
         LogLine("the worker did not stop: ending at once after stopping the sensor server");
+        // Left to the shell, the icon would stay in the notification area until the
+        // user moved the mouse over it.
+        steps.RemoveTrayIcon();
         steps.StopSensorServer();
         endAtOnce(kRunEndedExitCode);
         return kRunEndedExitCode;

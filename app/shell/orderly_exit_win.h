@@ -13,6 +13,8 @@ public:
     // False when the worker is still inside a step after the stop's wait.
     virtual bool StopWorker() = 0;
     virtual void StopSensorServer() = 0;
+    // Only before ending at once, which runs no destructor to take the icon out.
+    virtual void RemoveTrayIcon() = 0;
     // COM, then OLE, then GDI+.
     virtual void ShutDownServices() = 0;
     virtual void DestroyMainDialog() = 0;
@@ -26,8 +28,9 @@ void EndProcessAtOnce(UINT exitCode);
 
 // After the main window's modal run: worker, sensor server, services, dialog, in this
 // order; returns kRunEndedExitCode. A worker that did not end still uses the dialog,
-// the display transport and the download fetcher, so then only the server is stopped
-// and the process ends through `endAtOnce`, destroying nothing under the worker.
+// the display transport and the download fetcher, so then only the tray icon (which
+// the worker never touches) is taken out and the server stopped, and the process ends
+// through `endAtOnce`, destroying nothing under the worker.
 int RunOrderlyExit(ExitSteps& steps, void (*endAtOnce)(UINT exitCode) = EndProcessAtOnce);
 
 }  // namespace Thermolyx

@@ -11,6 +11,7 @@
 #include "shell/debug_privilege_win.h"
 #include "shell/device_main_dlg_win.h"
 #include "shell/dpi_awareness_win.h"
+#include "shell/modal_run_win.h"
 #include "shell/orderly_exit_win.h"
 #include "shell/process_services_win.h"
 #include "shell/sensor_server_win.h"
@@ -28,6 +29,7 @@ public:
 
     bool StopWorker() override { return dialog_->StopThread(); }
     void StopSensorServer() override { KillProcessByName(kSensorServerExe); }
+    void RemoveTrayIcon() override { dialog_->RemoveTrayIcon(); }
     void ShutDownServices() override {
         comOle_.Shutdown();
         gdiplus_.Shutdown();
@@ -68,7 +70,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine) {
 
     auto dialog = std::make_unique<DeviceMainDlg>(ProgramEnvironment());
     dialog->CreateMainWindow();
-    dialog->ShowModal(hidden ? SW_HIDE : SW_SHOWNORMAL);
+    RunUntilClosed(*dialog, hidden ? SW_HIDE : SW_SHOWNORMAL);
 
     ProgramExitSteps steps(dialog, comOle, gdiplus);
     const int exitCode = RunOrderlyExit(steps);

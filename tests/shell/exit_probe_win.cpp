@@ -44,6 +44,7 @@ public:
     explicit ProbeSteps(Worker& worker) : worker_(worker) {}
     bool StopWorker() override { return worker_.StopThread(); }
     void StopSensorServer() override {}
+    void RemoveTrayIcon() override {}
     void ShutDownServices() override {}
     void DestroyMainDialog() override {}
 

@@ -26,6 +26,7 @@ public:
         return workerEnds_;
     }
     void StopSensorServer() override { log.push_back("stop server"); }
+    void RemoveTrayIcon() override { log.push_back("remove tray icon"); }
     void ShutDownServices() override { log.push_back("shut down services"); }
     void DestroyMainDialog() override { log.push_back("destroy dialog"); }
 
@@ -45,11 +46,13 @@ TEST(RunOrderlyExit, StopsTheWorkerFirstAndDestroysTheDialogLast) {
     EXPECT_THAT(steps.log, ElementsAre("stop worker", "stop server", "shut down services", "destroy dialog"));
 }
 
+// Ending at once runs no destructor: the tray icon is taken out first, or it stays
+// behind as a ghost.
 TEST(RunOrderlyExit, AWorkerThatDidNotEndLeavesEverythingItUsesStanding) {
     RecordingSteps steps(false);
     endLog = &steps.log;
     RunOrderlyExit(steps, RecordEnd);
-    EXPECT_THAT(steps.log, ElementsAre("stop worker", "stop server", "end at once 1"));
+    EXPECT_THAT(steps.log, ElementsAre("stop worker", "remove tray icon", "stop server", "end at once 1"));
 }
 
 // The real thing in a process of its own: its static destructors leave a file.
