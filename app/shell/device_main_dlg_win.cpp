@@ -55,6 +55,16 @@ void Show(MControlFont* control, bool visible) {
     }
 }
 
+// The system's registration, with a failure in the log: the program would then see no
+// display plugged in until the next scan.
+HDEVNOTIFY WINAPI RegisterNotificationLogged(HANDLE recipient, LPVOID filter, DWORD flags) {
+    const HDEVNOTIFY registration = ::RegisterDeviceNotificationW(recipient, filter, flags);
+    if (registration == nullptr) {
+        Thermolyx::LogFailure("device notification registration failed", ::GetLastError());
+    }
+    return registration;
+}
+
 void SetPicture(MControlFont* control, const wchar_t* file, int frames) {
     if (control != nullptr) {
         control->SetImage(file, frames);
@@ -64,8 +74,7 @@ void SetPicture(MControlFont* control, const wchar_t* file, int frames) {
 }  // namespace
 
 DeviceMainDlg::DeviceMainDlg(Thermolyx::MainWindowEnvironment environment)
-    : environment_(std::move(environment)),
-      serverWatch_(environment_.serverRunning, [this] {
+    : environment_(std::move(environment)), serverWatch_(environment_.serverRunning, [this] {
           Thermolyx::LogLine("sensor server not running: starting it again");
           environment_.launchServer();
       }) {}
@@ -85,6 +94,8 @@ void DeviceMainDlg::QueueCommand(WorkerCommand command) { worker_.QueueCommand(c
 
 bool DeviceMainDlg::StopThread() { return worker_.StopThread(); }
 
+void DeviceMainDlg::RemoveTrayIcon() { tray_.Remove(); }
+
 int DeviceMainDlg::OnInitDialog() {
     MDialog::OnInitDialog();
 
@@ -99,7 +110,7 @@ int DeviceMainDlg::OnInitDialog() {
 
     tray_.Install();
     SwitchInputMethodOff();
-    Thermolyx::RegisterDeviceNotifications(GetSafeHwnd());
+    Thermolyx::RegisterDeviceNotifications(GetSafeHwnd(), RegisterNotificationLogged);
 
     SetWindowPos(HWND_TOPMOST, 0, 0, 0, 0, kTopmostShowFlags);
 

@@ -2,9 +2,11 @@
 
 #include <string>
 
-#include "base/product.h"
-#include "base/win/handles.h"
 #include "base/leading_integer.h"
+#include "base/product.h"
+#include "base/utf8_text.h"
+#include "base/win/handles.h"
+#include "log/program_log_win.h"
 
 using Thermolyx::ReadSettingIn;
 using Thermolyx::SettingsKeyPath;
@@ -60,13 +62,21 @@ std::int32_t ReadSettingIn(const std::wstring& keyPath, const wchar_t* name) {
 }
 
 void WriteSettingIn(const std::wstring& keyPath, const wchar_t* name, const wchar_t* text) {
+    // Silent for the user, who sees the choice applied for this run all the same.
+    const auto logFailure = [name](LSTATUS status) {
+        LogFailure("writing setting \"" + Base::EncodeUtf8(name) + "\" failed", static_cast<DWORD>(status));
+    };
     Base::UniqueRegistryKey key;
-    if (OpenKey(keyPath, key) != ERROR_SUCCESS) {
+    if (const LSTATUS status = OpenKey(keyPath, key); status != ERROR_SUCCESS) {
+        logFailure(status);
         return;
     }
     // The stored length counts the terminating NUL.
     const DWORD bytes = static_cast<DWORD>((std::wstring_view(text).size() + 1) * sizeof(wchar_t));
-    ::RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+    if (const LSTATUS status = ::RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+        status != ERROR_SUCCESS) {
+        logFailure(status);
+    }
 }
 
 }  // namespace Thermolyx

@@ -6,6 +6,7 @@
 #include "base/product.h"
 #include "core/manager.h"
 #include "core/mdialog.h"
+#include "log/program_log_win.h"
 #include "pipeline/hid_device.h"
 #include "render/mrender.h"
 #include "resources/program_resources.h"
@@ -72,8 +73,10 @@ void TrayIcon::Add() {
     const std::size_t length = std::min(tip.size(), std::size(record_.szTip) - 1);
     std::copy_n(tip.data(), length, record_.szTip);
     record_.szTip[length] = L'\0';
-    // The shell's answer is not looked at: an icon it refused is simply not seen.
-    ::Shell_NotifyIconW(NIM_ADD, &record_);
+    // An icon the shell refused is simply not seen, and removed all the same.
+    if (!::Shell_NotifyIconW(NIM_ADD, &record_)) {
+        LogFailure("tray icon add failed", ::GetLastError());
+    }
     shown_ = true;
 }
 

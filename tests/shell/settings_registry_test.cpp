@@ -1,11 +1,15 @@
 #include "shell/settings_registry_win.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "base/win/handles.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
+#include "temp_folder.h"
 
 using Thermolyx::LoadSettings;
 using Thermolyx::ReadSettingIn;
@@ -130,6 +134,15 @@ TEST_F(SettingsRegistry, WritesTextWithItsTerminatorCounted) {
 TEST_F(SettingsRegistry, WriteWithoutTheKeyDoesNothing) {
     WriteSettingIn(kKey, L"led_switch", L"1");
     EXPECT_FALSE(KeyExists());
+}
+
+// The user sees nothing of a failed write; a bug report's log shows which and why.
+TEST_F(SettingsRegistry, AFailedWriteLeavesItsErrorInTheLog) {
+    const TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
+    WriteSettingIn(kKey, L"led_switch", L"1");
+    EXPECT_THAT(LogTexts(logFolder.Path() / "Thermolyx.log"),
+                testing::Contains(testing::StartsWith("writing setting \"led_switch\" failed: error 2: ")));
 }
 
 TEST_F(SettingsRegistry, StartUpOnACleanProfileTurnsTheLightOn) {
