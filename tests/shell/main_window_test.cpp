@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dbt.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <memory>
@@ -10,7 +11,11 @@
 #include <tuple>
 #include <vector>
 
+#include "base/product.h"
+#include "base/utf8_text.h"
 #include "controls/mcontrol.h"
+#include "controls/mcontrol_font.h"
+#include "core/gdi_handles.h"
 #include "core/manager.h"
 #include "fake_display.h"
 #include "local_http_server_win.h"
@@ -66,6 +71,35 @@ public:
     }
     int paints = 0;
 };
+
+// A broadcast record as the system hands it over: the header, then the path.
+std::vector<unsigned char> InterfaceBroadcast(const std::string& path) {
+    std::vector<unsigned char> record(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + path.size() * sizeof(wchar_t));
+    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
+    broadcast->dbcc_size = static_cast<DWORD>(record.size());
+    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::copy(path.begin(), path.end(), broadcast->dbcc_name);
+    return record;
+}
+
+// How often `what` occurs in `text`.
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The shell accepts a change only to an icon it holds.
+bool ShellHolds(HWND window) {
+    NOTIFYICONDATAW probe = {};
+    probe.cbSize = sizeof(probe);
+    probe.hWnd = window;
+    probe.uID = Thermolyx::TrayIcon::kIconId;
+    probe.uFlags = NIF_TIP;
+    return ::Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -171,7 +205,7 @@ TEST_F(MainWindowTest, OpensAsASmallTopmostToolWindowInTheCornerAndStartsItsWork
 // With an update server that takes its time, the quiet checks wait for it; the
 // display must not.
 TEST_F(MainWindowTest, TheDisplayGetsItsFirstReportBeforeTheUpdateServerAnswers) {
-    updateServer.Serve(L"software\\version", "1.0.0.2");
+    updateServer.Serve(L"software\\version", Base::EncodeUtf8(Base::kProductVersion));
     updateServer.Serve(L"software\\version.stall", "");
     const auto started = std::chrono::steady_clock::now();
     Open();
@@ -244,6 +278,27 @@ TEST_F(MainWindowTest, TheCloseButtonHidesTheWindowTheDisplayCarriesOnAndTheTray
     EXPECT_EQ(rect.top, Thermolyx::MainWindowPlace().top);
 }
 
+// Ten seconds after start the icon is added once more, for a shell that was not ready
+// at logon; the window goes back into its corner, and the timer is gone.
+TEST_F(MainWindowTest, TheTrayRefreshAddsTheLostIconAgainOnce) {
+    Open();
+    ASSERT_TRUE(ShellHolds(window));
+    NOTIFYICONDATAW lost = {};
+    lost.cbSize = sizeof(lost);
+    lost.hWnd = window;
+    lost.uID = Thermolyx::TrayIcon::kIconId;
+    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &lost));
+    ::MoveWindow(window, 100, 100, 400, 250, FALSE);
+
+    ::PostMessageW(window, WM_TIMER, Thermolyx::TrayIcon::kRefreshTimer, 0);
+    EXPECT_TRUE(PumpUntil([&] { return ShellHolds(window); }, 5s));
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, Thermolyx::MainWindowPlace().left);
+    EXPECT_EQ(rect.top, Thermolyx::MainWindowPlace().top);
+    EXPECT_FALSE(::KillTimer(window, Thermolyx::TrayIcon::kRefreshTimer)) << "the refresh runs once";
+}
+
 // Ticks would repaint every second; a power of 999 W holds them back.
 TEST_F(MainWindowTest, TheCloseButtonRepaintsOnEnteringAndLeavingOnly) {
     Open();
@@ -295,6 +350,54 @@ TEST_F(MainWindowTest, TheSettingsPageSwitchesTheLightOpensHelpAndHoldsTheSwitch
     EXPECT_EQ(calls.helpOpened.size(), 1u);
 }
 
+// The settings page's texts, id 35 both: the version first, then the display count.
+std::vector<std::wstring> PageTexts(DeviceMainDlg& dialog) {
+    std::vector<std::wstring> texts;
+    for (const auto& control : *dialog.GetPaintManager().GetControls()) {
+        auto* text = dynamic_cast<Orvik::MControlFont*>(control.get());
+        if (text != nullptr && control->GetControlID() == 35 && control->IsVisible()) {
+            texts.push_back(text->GetTitle());
+        }
+    }
+    return texts;
+}
+
+// The green of the screen at a point of the window's client area.
+int GreenOnScreen(HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    const Orvik::UniqueWindowDC screen = Orvik::BorrowDC(nullptr);
+    return GetGValue(::GetPixel(screen.Get().dc, client.x, client.y));
+}
+
+TEST_F(MainWindowTest, TheSettingsPageShowsTheVersionAndTheDisplayCountAndItsButtonTurnsIntoReturn) {
+    Open();
+    // The middle of the settings button: the gear's hole shows the dark window, the
+    // return arrow's shaft is light.
+    const POINT buttonMiddle = {(Thermolyx::kSettingsRect.left + Thermolyx::kSettingsRect.right) / 2,
+                                (Thermolyx::kSettingsRect.top + Thermolyx::kSettingsRect.bottom) / 2};
+    const auto showsArrow = [&] { return GreenOnScreen(window, buttonMiddle) > 0x60; };
+    ASSERT_TRUE(MoveMouseTo(window, {200, 30}));
+    ASSERT_TRUE(PumpUntil([&] { return !showsArrow(); }, 5s)) << "no gear";
+    EXPECT_TRUE(PageTexts(*dialog).empty());
+
+    const std::wstring version = std::wstring(L"Version:") + Base::kProductVersion;
+    ASSERT_TRUE(ClickAt(window, buttonMiddle));
+    ASSERT_TRUE(MoveMouseTo(window, {200, 30}));  // off the button: its plain state
+    EXPECT_TRUE(PumpUntil([&] { return PageTexts(*dialog) == std::vector<std::wstring>{version, L"Device:1"}; }, 5s));
+    EXPECT_TRUE(PumpUntil(showsArrow, 5s)) << "no return arrow";
+
+    // The count follows the scans while the page shows.
+    const int plugged = fake_display::Plug();
+    auto arrival = InterfaceBroadcast(fake_display::VendorCollectionPath(plugged));
+    ::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(arrival.data()));
+    EXPECT_TRUE(PumpUntil([&] { return PageTexts(*dialog) == std::vector<std::wstring>{version, L"Device:2"}; }, 5s));
+
+    ASSERT_TRUE(ClickAt(window, buttonMiddle));
+    ASSERT_TRUE(MoveMouseTo(window, {200, 30}));
+    EXPECT_TRUE(PumpUntil([&] { return !showsArrow(); }, 5s)) << "the gear is not back";
+    EXPECT_TRUE(PageTexts(*dialog).empty());
+}
+
 TEST_F(MainWindowTest, UpdateAnswersTellOrAskTheUser) {
     Open();
     ::PostMessageW(window, WM_UPDATE_RESULT, 1, 0);
@@ -327,6 +430,37 @@ TEST_F(MainWindowTest, YesToANewerSoftwareFetchesThePackageAndNoDoesNot) {
     }
 }
 
+// No menu item sends 101 or 102; another source may. Each asks the update server for
+// its own version file at once and answers the user, even with nothing newer.
+TEST_F(MainWindowTest, CheckCommandsAskForTheirOwnVersionFileAndAnswer) {
+    const struct {
+        WPARAM command;
+        const char* asked;
+        const char* other;
+        const wchar_t* caption;
+    } cases[] = {
+        {101, "GET /firmware/version ", "GET /software/version ", L"Firmware Updates"},
+        {102, "GET /software/version ", "GET /firmware/version ", L"Software Updates"},
+    };
+    updateServer.Serve(L"software\\version", Base::EncodeUtf8(Base::kProductVersion));
+    updateServer.Serve(L"firmware\\version", "0");
+    const auto asked = [&](const char* request) { return Occurrences(updateServer.Requests(), request); };
+    Open();
+    // The quiet checks of the start-up come first and show nothing.
+    ASSERT_TRUE(PumpUntil([&] { return asked(cases[0].asked) == 1 && asked(cases[1].asked) == 1; }, 15s));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        calls.boxes.clear();
+        const std::size_t before = asked(c.asked);
+        const std::size_t otherBefore = asked(c.other);
+        ::PostMessageW(window, WM_COMMAND, c.command, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !calls.boxes.empty(); }, 15s));
+        EXPECT_EQ(std::get<1>(calls.boxes[0]), c.caption);
+        EXPECT_EQ(asked(c.asked), before + 1);
+        EXPECT_EQ(asked(c.other), otherBefore);
+    }
+}
+
 TEST_F(MainWindowTest, AStartedInstallerClosesTheWindowForTheOrderlyExit) {
     Open();
     ::PostMessageW(window, Thermolyx::WM_UPDATE_STARTED, 1, 0);
@@ -338,16 +472,6 @@ TEST_F(MainWindowTest, TheTrayMenusExitEndsTheProcessWithZero) {
     Open();
     ::SendMessageW(window, WM_COMMAND, 100, 0);
     ASSERT_EQ(calls.endedWith, std::vector<UINT>{0});
-}
-
-// A broadcast record as the system hands it over: the header, then the path.
-std::vector<unsigned char> InterfaceBroadcast(const std::string& path) {
-    std::vector<unsigned char> record(sizeof(DEV_BROADCAST_DEVICEINTERFACE_W) + path.size() * sizeof(wchar_t));
-    auto* broadcast = reinterpret_cast<DEV_BROADCAST_DEVICEINTERFACE_W*>(record.data());
-    broadcast->dbcc_size = static_cast<DWORD>(record.size());
-    broadcast->dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
-    std::copy(path.begin(), path.end(), broadcast->dbcc_name);
-    return record;
 }
 
 TEST_F(MainWindowTest, APlugInOrAResumeFromSleepBringsTheNewDisplayIn) {

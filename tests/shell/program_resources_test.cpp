@@ -1,21 +1,60 @@
-// The program's resources, read back from a test program that carries the same ones:
-// the icon group 107 with the skin's sizes, the manifest the loader reads, and the
-// version resource of the project version.
+// The program's resources, read back from the shipped Thermolyx.exe (loaded as a data
+// file, never run) and from a test program that carries the same ones: the icon group
+// 107 with the skin's sizes, the manifest the loader reads, and the version resource
+// of the project version.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/product.h"
 #include "resources/program_resources.h"
+#include "test_files_win.h"
 
 namespace {
 
-// Raw bytes of a resource of this program, empty if it has none.
-std::string ResourceBytes(const wchar_t* name, const wchar_t* type) {
-    const HMODULE module = ::GetModuleHandleW(nullptr);
+// A module whose resources are read, and the file it comes from.
+class ResourceModule {
+public:
+    virtual ~ResourceModule() = default;
+    virtual HMODULE Module() const = 0;
+    virtual std::wstring Path() const = 0;
+};
+
+class ThisProgram : public ResourceModule {
+public:
+    HMODULE Module() const override { return ::GetModuleHandleW(nullptr); }
+    std::wstring Path() const override {
+        wchar_t path[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+        return path;
+    }
+};
+
+class ShippedProgram : public ResourceModule {
+public:
+    ShippedProgram() : module_(::LoadLibraryExW(Path().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+    ~ShippedProgram() override {
+        if (module_ != nullptr) {
+            ::FreeLibrary(module_);
+        }
+    }
+    ShippedProgram(const ShippedProgram&) = delete;
+    ShippedProgram& operator=(const ShippedProgram&) = delete;
+    HMODULE Module() const override { return module_; }
+    std::wstring Path() const override { return HostPathToWindows(THERMOLYX_EXE); }
+
+private:
+    HMODULE module_;
+};
+
+// Raw bytes of a resource, empty if there is none.
+std::string ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type) {
     const HRSRC found = ::FindResourceW(module, name, type);
     if (found == nullptr) {
         return {};
@@ -43,8 +82,27 @@ struct IconGroupEntry {
 };
 #pragma pack(pop)
 
-TEST(ProgramResources, IconHoldsEverySizeTheShellAsksFor) {
-    const std::string group = ResourceBytes(MAKEINTRESOURCEW(THERMOLYX_ICON_RESOURCE), RT_GROUP_ICON);
+enum class Source { ShippedProgram, ThisProgram };
+
+class ProgramResources : public testing::TestWithParam<Source> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Source::ShippedProgram) {
+            source_ = std::make_unique<ShippedProgram>();
+        } else {
+            source_ = std::make_unique<ThisProgram>();
+        }
+        ASSERT_NE(Module(), nullptr) << "cannot load " << testing::PrintToString(Path());
+    }
+    HMODULE Module() const { return source_->Module(); }
+    std::wstring Path() const { return source_->Path(); }
+
+private:
+    std::unique_ptr<ResourceModule> source_;
+};
+
+TEST_P(ProgramResources, IconHoldsEverySizeTheShellAsksFor) {
+    const std::string group = ResourceBytes(Module(), MAKEINTRESOURCEW(THERMOLYX_ICON_RESOURCE), RT_GROUP_ICON);
     ASSERT_GE(group.size(), sizeof(IconGroupHeader));
     const auto* header = reinterpret_cast<const IconGroupHeader*>(group.data());
     ASSERT_EQ(group.size(), sizeof(IconGroupHeader) + header->count * sizeof(IconGroupEntry));
@@ -62,7 +120,7 @@ TEST(ProgramResources, IconHoldsEverySizeTheShellAsksFor) {
     // The system picks the matching picture; it loads and has the size asked for.
     for (const int size : {16, 32}) {
         const HICON icon = static_cast<HICON>(
-            ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(THERMOLYX_ICON_RESOURCE), IMAGE_ICON, size, size, 0));
+            ::LoadImageW(Module(), MAKEINTRESOURCEW(THERMOLYX_ICON_RESOURCE), IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr) << size;
         ICONINFO info = {};
         ASSERT_TRUE(::GetIconInfo(icon, &info));
@@ -75,8 +133,8 @@ TEST(ProgramResources, IconHoldsEverySizeTheShellAsksFor) {
     }
 }
 
-TEST(ProgramResources, ManifestAsksForAdministratorRightsAndLeavesDpiAwarenessAlone) {
-    const std::string manifest = ResourceBytes(MAKEINTRESOURCEW(1), RT_MANIFEST);
+TEST_P(ProgramResources, ManifestAsksForAdministratorRightsAndLeavesDpiAwarenessAlone) {
+    const std::string manifest = ResourceBytes(Module(), MAKEINTRESOURCEW(1), RT_MANIFEST);
     ASSERT_FALSE(manifest.empty());
     EXPECT_NE(manifest.find(R"(<requestedExecutionLevel level="requireAdministrator" uiAccess="false"/>)"),
               std::string::npos);
@@ -85,30 +143,38 @@ TEST(ProgramResources, ManifestAsksForAdministratorRightsAndLeavesDpiAwarenessAl
     EXPECT_EQ(manifest.find("<dpiAwareness"), std::string::npos);
 }
 
-TEST(ProgramResources, VersionResourceCarriesTheProjectVersion) {
-    wchar_t path[MAX_PATH] = {};
-    ASSERT_NE(::GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
+std::wstring FourPartVersion(DWORD high, DWORD low) {
+    wchar_t text[48] = {};
+    std::swprintf(text, 48, L"%u.%u.%u.%u", HIWORD(high), LOWORD(high), HIWORD(low), LOWORD(low));
+    return text;
+}
+
+TEST_P(ProgramResources, VersionResourceCarriesTheProjectVersion) {
+    const std::wstring path = Path();
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeW(path, &ignored);
+    const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
     ASSERT_NE(size, 0u);
     std::vector<char> block(size);
-    ASSERT_TRUE(::GetFileVersionInfoW(path, 0, size, block.data()));
+    ASSERT_TRUE(::GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
 
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1));  // 1.0
-    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(2, 0));  // .0.2
-    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
-    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    EXPECT_EQ(FourPartVersion(fixed->dwFileVersionMS, fixed->dwFileVersionLS), Base::kProductVersion);
+    EXPECT_EQ(FourPartVersion(fixed->dwProductVersionMS, fixed->dwProductVersionLS), Base::kProductVersion);
 
     wchar_t* text = nullptr;
-    ASSERT_TRUE(
-        ::VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductVersion", reinterpret_cast<void**>(&text), &length));
-    EXPECT_STREQ(text, L"1.0.0.2");
-    ASSERT_TRUE(
-        ::VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductName", reinterpret_cast<void**>(&text), &length));
+    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                                 reinterpret_cast<void**>(&text), &length));
+    EXPECT_STREQ(text, Base::kProductVersion);
+    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\StringFileInfo\\040904B0\\ProductName",
+                                 reinterpret_cast<void**>(&text), &length));
     EXPECT_STREQ(text, L"Caloryn");
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramResources, testing::Values(Source::ShippedProgram, Source::ThisProgram),
+                         [](const testing::TestParamInfo<Source>& info) {
+                             return info.param == Source::ShippedProgram ? "Shipped" : "TestProgram";
+                         });
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop_input_win.h"
+#include "base/product.h"
 #include "core/manager.h"
 #include "core/mdialog.h"
 #include "fake_display.h"
@@ -98,8 +99,9 @@ class TrayIconTest : public testing::Test {
 protected:
     void SetUp() override {
         Orvik::Manager::SetInstance(::GetModuleHandleW(nullptr));
-        ASSERT_NE(host.Create(nullptr, L"DIGITAL", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, Orvik::CRect{40, 50, 440, 300}),
-                  nullptr);
+        ASSERT_NE(
+            host.Create(nullptr, L"DIGITAL", WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, Orvik::CRect{40, 50, 440, 300}),
+            nullptr);
     }
     void TearDown() override {
         host.tray.Remove();
@@ -111,11 +113,15 @@ protected:
     TrayHost host;
 };
 
+// The size field the shell reads to tell the record's layout: the full record of
+// Windows Vista and later, laid out for the process's pointer size.
+constexpr DWORD kShellRecordSize = sizeof(void*) == 4 ? 956 : 976;
+
 TEST_F(TrayIconTest, SetUpHandsTheShellTheRecordMarksTheWindowAndStartsTheRefresh) {
     host.tray.Install();
 
     const NOTIFYICONDATAW& record = host.tray.Record();
-    EXPECT_EQ(record.cbSize, sizeof(NOTIFYICONDATAW));
+    EXPECT_EQ(record.cbSize, kShellRecordSize);
     EXPECT_EQ(record.hWnd, Window());
     EXPECT_EQ(record.uID, 109u);
     EXPECT_EQ(record.uFlags, 7u);  // message, icon and tip
@@ -274,7 +280,7 @@ TEST_P(TrayMenu, ListsVersionDisplaysAndExitAndSendsTheChosenCommand) {
     }));
 
     ASSERT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[0].text, L"Version: 1.0.0.2");
+    EXPECT_EQ(items[0].text, std::wstring(L"Version: ") + Base::kProductVersion);
     EXPECT_EQ(items[0].id, 203u);
     EXPECT_EQ(items[1].text, menuCase.deviceText);
     EXPECT_EQ(items[1].id, 202u);
