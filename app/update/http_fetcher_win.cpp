@@ -11,6 +11,7 @@
 #include "base/utf8_text.h"
 #include "base/win/delete_file_win.h"
 #include "base/win/handles.h"
+#include "log/program_log_win.h"
 #include "update/download_progress.h"
 #include "update/internet_handle_win.h"
 
@@ -40,6 +41,16 @@ void SetTimeouts(HINTERNET handle, const FetchLimits& limits) {
     }
 }
 
+// "fetch URL: WHAT", the start of a failure's log line: the caller's own line says
+// only that the fetch failed, this one says where and with which error.
+std::string FetchLine(const std::wstring& url, std::string_view what) {
+    return "fetch " + Base::EncodeUtf8(url) + ": " + std::string(what);
+}
+
+std::string LimitText(std::uint64_t bytes, std::uint64_t limit) {
+    return std::to_string(bytes) + " bytes or more, over the limit of " + std::to_string(limit);
+}
+
 HINTERNET OpenRoot(DWORD connectedState, const FetchLimits& limits) {
     // With a proxy configured take the system's settings in full; without one, skip
     // the slow automatic proxy discovery.
@@ -47,9 +58,11 @@ HINTERNET OpenRoot(DWORD connectedState, const FetchLimits& limits) {
                              ? INTERNET_OPEN_TYPE_PRECONFIG
                              : INTERNET_OPEN_TYPE_PRECONFIG_WITH_NO_AUTOPROXY;
     HINTERNET root = ::InternetOpenA(kUserAgent, access, nullptr, nullptr, 0);
-    if (root != nullptr) {
-        SetTimeouts(root, limits);
+    if (root == nullptr) {
+        Thermolyx::LogFailure("internet handle not opened", ::GetLastError());
+        return nullptr;
     }
+    SetTimeouts(root, limits);
     return root;
 }
 
@@ -68,20 +81,31 @@ std::optional<DWORD> ContentLength(HINTERNET request) {
 }
 
 // Reads the body piece by piece into `take` until its end or until `running` drops.
-// False on a failed read, a piece `take` refuses, or a transfer that ended before
-// the announced length (the internet client reports that as an ordinary end).
+// False on a failed read, a piece `take` refuses (it logs why), or a transfer that
+// ended before the announced length (the internet client reports that as an ordinary
+// end). A read cut short by a stop is not logged: nothing failed.
 template <typename Take>
-bool ReadBody(HINTERNET request, std::optional<DWORD> contentLength, const std::atomic<std::uint8_t>& running,
-              Take take) {
+bool ReadBody(const std::wstring& url, HINTERNET request, std::optional<DWORD> contentLength,
+              const std::atomic<std::uint8_t>& running, Take take) {
     std::uint64_t received = 0;
     std::vector<char> buffer(kFetchReadSize);
     for (;;) {
         DWORD read = 0;
         if (!::InternetReadFile(request, buffer.data(), kFetchReadSize, &read)) {
+            const DWORD error = ::GetLastError();
+            if (running == 1) {
+                Thermolyx::LogFailure(FetchLine(url, "read failed after " + std::to_string(received) + " bytes"),
+                                      error);
+            }
             return false;
         }
         if (read == 0) {
-            return !(contentLength && received < *contentLength);
+            if (contentLength && received < *contentLength) {
+                Thermolyx::LogLine(FetchLine(url, "ended after " + std::to_string(received) + " of " +
+                                                      std::to_string(*contentLength) + " bytes"));
+                return false;
+            }
+            return true;
         }
         received += read;
         if (!take(buffer.data(), read)) {
@@ -141,12 +165,24 @@ public:
         const std::string narrowUrl = Base::EncodeUtf8(url);
         request_.Reset(
             ::InternetOpenUrlA(root_, narrowUrl.c_str(), kExtraHeaders, sizeof(kExtraHeaders) - 1, kOpenUrlFlags, 0));
-        if (request_) {
-            SetTimeouts(request_.Get(), fetcher_.limits_);
+        if (!request_) {
+            const DWORD error = ::GetLastError();
+            if (!Stopped()) {
+                Thermolyx::LogFailure(FetchLine(url, "not opened"), error);
+            }
+            return false;
         }
+        SetTimeouts(request_.Get(), fetcher_.limits_);
         DWORD status = 0;
-        return request_ && QueryNumber(request_.Get(), HTTP_QUERY_STATUS_CODE, status) && status >= 200 &&
-               status <= 299;
+        if (!QueryNumber(request_.Get(), HTTP_QUERY_STATUS_CODE, status)) {
+            Thermolyx::LogFailure(FetchLine(url, "no status"), ::GetLastError());
+            return false;
+        }
+        if (status < 200 || status > 299) {
+            Thermolyx::LogLine(FetchLine(url, "answered with status " + std::to_string(status)));
+            return false;
+        }
+        return true;
     }
 
     HINTERNET Request() const { return request_.Get(); }
@@ -183,18 +219,25 @@ int HttpFetcher::FetchBytes(const std::wstring& url, std::string& bytes) {
     }
     const std::optional<DWORD> contentLength = ContentLength(session.Request());
     if (contentLength && *contentLength > limits_.textBytes) {
+        Thermolyx::LogLine(FetchLine(url, LimitText(*contentLength, limits_.textBytes)));
         return kFailed;
     }
     const ULONGLONG deadline = ::GetTickCount64() + limits_.textDeadlineMs;
     std::string body;
     const auto append = [&](const char* piece, DWORD size) {
-        if (size > limits_.textBytes - body.size() || ::GetTickCount64() > deadline) {
+        if (size > limits_.textBytes - body.size()) {
+            Thermolyx::LogLine(FetchLine(url, LimitText(body.size() + size, limits_.textBytes)));
+            return false;
+        }
+        if (::GetTickCount64() > deadline) {
+            Thermolyx::LogLine(
+                FetchLine(url, "still arriving after " + std::to_string(limits_.textDeadlineMs) + " ms"));
             return false;
         }
         body.append(piece, size);
         return true;
     };
-    if (!ReadBody(session.Request(), contentLength, running, append)) {
+    if (!ReadBody(url, session.Request(), contentLength, running, append)) {
         return running == 1 ? kFailed : kStopped;
     }
     if (running != 1) {
@@ -236,21 +279,26 @@ int HttpFetcher::FetchToFile(const std::wstring& url, const std::wstring& path, 
     Base::DeleteFileIfPresent(path);
     const std::optional<DWORD> contentLength = ContentLength(session.Request());
     if (contentLength && *contentLength > limits_.fileBytes) {
+        Thermolyx::LogLine(FetchLine(url, LimitText(*contentLength, limits_.fileBytes)));
         return kFailed;  // refused before a byte is written
     }
     Base::UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
+        Thermolyx::LogFailure(FetchLine(url, Base::EncodeUtf8(path) + " not created"), ::GetLastError());
         return kFailed;
     }
     progress.LengthKnown(contentLength.value_or(0));
 
     std::uint64_t written = 0;
-    const bool complete = ReadBody(session.Request(), contentLength, running, [&](const char* piece, DWORD size) {
+    const bool complete = ReadBody(url, session.Request(), contentLength, running, [&](const char* piece, DWORD size) {
         if (size > limits_.fileBytes - written) {
-            return false;  // a body that runs past its cap, announced or not
+            // A body that runs past its cap, announced or not.
+            Thermolyx::LogLine(FetchLine(url, LimitText(written + size, limits_.fileBytes)));
+            return false;
         }
         if (!WritePiece(file.Get(), piece, size)) {
+            Thermolyx::LogFailure(FetchLine(url, "writing " + Base::EncodeUtf8(path) + " failed"), ::GetLastError());
             return false;
         }
         written += size;

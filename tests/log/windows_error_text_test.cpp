@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "base/win/handles.h"
+
 namespace {
 
 using Thermolyx::WindowsErrorText;
@@ -28,6 +30,15 @@ TEST(WindowsErrorText, NamesTheCodeAndTheSystemsTextOnOneLine) {
         EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
         EXPECT_NE(text.back(), ' ');
     }
+}
+
+// 12029 is a refused connection; the system's own table has no text for it.
+TEST(WindowsErrorText, TheInternetClientsCodesTakeItsOwnTexts) {
+    const Base::UniqueModule internet(::LoadLibraryW(L"wininet.dll"));
+    ASSERT_TRUE(internet);
+    const std::string text = WindowsErrorText(12029);
+    EXPECT_EQ(text.rfind("error 12029: ", 0), 0u) << text;
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
 }
 
 TEST(WindowsErrorText, ACodeWithoutTextShowsTheCodeAlone) {

@@ -7,8 +7,11 @@
 #include <future>
 #include <string>
 
+#include "base/utf8_text.h"
+#include "log/program_log_win.h"
 #include "update/internet_handle_win.h"
 #include "local_http_server_win.h"
+#include "log_file.h"
 #include "message_recorder_win.h"
 #include "temp_folder.h"
 #include "test_files_win.h"
@@ -221,6 +224,49 @@ TEST_F(HttpFetcherTest, ATargetThatCannotBeCreatedFails) {
     EXPECT_EQ(fetcher.FetchToFile(server.Url(L"package.zip"), path, recorder.Handle()), HttpFetcher::kFailed);
     EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(PostedProgress(), (Progress{2, 8}));
+}
+
+// The updater's own line says only that a fetch failed; the fetch says why, with the
+// internet client's error where there is one.
+TEST_F(HttpFetcherTest, EachFailureIsLoggedWithItsCauseAndASuccessNotAtAll) {
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
+    server.Serve(L"version", "1.0.0.3");
+    server.Serve(L"missing.status", "404");
+    server.Serve(L"cut", Letters(60));
+    server.Serve(L"cut.cut", "30");
+    server.Serve(L"huge", std::string(1 << 20, '1'));
+    server.Serve(L"unannounced", Pattern(1 << 20));
+    server.Serve(L"unannounced.nolength", "");
+    struct Case {
+        std::wstring url;
+        std::string logged;  // in the line after "fetch URL: "
+    };
+    const Case cases[] = {
+        {RefusedUrl(L"version"), "not opened: error 12029"},
+        {server.Url(L"missing"), "answered with status 404"},
+        {server.Url(L"cut"), "ended after 30 of 60 bytes"},
+        {server.Url(L"huge"), "1048576 bytes or more, over the limit of 64"},
+        {server.Url(L"unannounced"), " bytes or more, over the limit of 64"},  // known only once read
+    };
+    std::wstring text;
+    ASSERT_EQ(fetcher.FetchText(server.Url(L"version"), text), HttpFetcher::kDone);
+    for (const Case& c : cases) {
+        EXPECT_EQ(fetcher.FetchText(c.url, text), HttpFetcher::kFailed);
+    }
+    const std::wstring noFolder = scratch.Wide() + L"no such folder\\package.zip";
+    EXPECT_EQ(fetcher.FetchToFile(server.Url(L"version"), noFolder, nullptr), HttpFetcher::kFailed);
+
+    const std::vector<std::string> lines = LogTexts(logFolder.Path() / "Thermolyx.log");
+    ASSERT_EQ(lines.size(), std::size(cases) + 1) << testing::PrintToString(lines);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string start = "fetch " + Base::EncodeUtf8(cases[i].url) + ": ";
+        EXPECT_EQ(lines[i].rfind(start, 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find(cases[i].logged, start.size()), std::string::npos) << lines[i];
+    }
+    const std::string created = "fetch " + Base::EncodeUtf8(server.Url(L"version")) + ": " +
+                                Base::EncodeUtf8(noFolder) + " not created: error 3: ";
+    EXPECT_EQ(lines.back().rfind(created, 0), 0u) << lines.back();
 }
 
 // Limits: what a hostile or broken server can no longer do to the worker.
