@@ -1,5 +1,7 @@
 #include "pipeline/device_worker_win.h"
 
+#include <utility>
+
 #include "core/manager.h"
 #include "log/program_log_win.h"
 #include "pipeline/hid_device.h"
@@ -73,21 +75,50 @@ void DeviceWorker::MonitorTick() {
         Orvik::Manager::SetCPUPower(static_cast<float>(frame->secondNumber));
         window_.InvalidateReadings();
         WriteOutcome outcome;
-        if (HidDevice::Instance().WriteAll(frame->report.data(), &outcome) && staleDisplays_.NoteWrite(outcome)) {
-            LogLine("no display took the last " + std::to_string(StaleDisplayWatch::kFailedTicksBeforeScan) +
-                    " reports: device scan queued");
-            commands_.Push(kCommandDeviceScan);
+        if (HidDevice::Instance().WriteAll(frame->report.data(), &outcome)) {
+            WatchForStaleDisplays(outcome);
         }
     }
     // Without a block there is nothing to show, but the tick still keeps its pace.
     SleepWhileRunning(kTickWaitMs);
 }
 
+// A display that opens but refuses every report brings a scan every few seconds for
+// as long as it stays plugged in: the streak's first scan is logged, then one an hour.
+void DeviceWorker::WatchForStaleDisplays(WriteOutcome outcome) {
+    if (staleDisplays_.NoteWrite(outcome)) {
+        const std::optional<int> unlogged = staleScans_.Occurred(FailureStreak::Clock::now());
+        quietScan_ = !unlogged;
+        if (unlogged) {
+            std::string line = "no display took the last " + std::to_string(StaleDisplayWatch::kFailedTicksBeforeScan) +
+                               " reports: device scan queued";
+            if (*unlogged > 0) {
+                line += " (" + std::to_string(*unlogged) + " more such scans since the last line)";
+            }
+            LogLine(line);
+        }
+        commands_.Push(kCommandDeviceScan);
+    } else if (!outcome.NoneTookIt()) {
+        const int scans = staleScans_.Ended();
+        if (scans > 1) {
+            LogLine((outcome.delivered > 0 ? "a display took the report again after " : "no display listed after ") +
+                    std::to_string(scans) + " device scans for unanswered reports");
+        }
+    }
+}
+
 void DeviceWorker::DeviceScan() {
     HidDevice& hid = HidDevice::Instance();
     hid.ScanForDisplays();
     window_.SetDeviceCountText(DeviceCountText(hid.DeviceCount()));
-    LogLine(DeviceScanLogLine(hid.DevicePaths()));
+    const std::string line = DeviceScanLogLine(hid.DevicePaths());
+    if (!std::exchange(quietScan_, false) || line != lastScanLine_) {
+        LogLine(line);
+    }
+    lastScanLine_ = line;
+    for (const std::string& failure : hid.TakeFailures()) {
+        LogLine(failure);
+    }
 
     if (sensorBlock_.View() != nullptr) {
         return;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log/failure_streak.h"
 #include "pipeline/command_queue.h"
 #include "pipeline/display_report.h"
 #include "pipeline/pipeline_window.h"
@@ -48,6 +49,9 @@ protected:
     void StopRequested() override;
 
 private:
+    // Queues a scan when displays stop taking reports, and logs the streak sparingly.
+    void WatchForStaleDisplays(WriteOutcome outcome);
+
     PipelineWindow& window_;
     UpdateCommands* updates_ = nullptr;
     CommandQueue commands_;
@@ -59,6 +63,11 @@ private:
     SensorBlockMapping sensorBlock_;
     // Worker thread only.
     StaleDisplayWatch staleDisplays_;
+    FailureStreak staleScans_;
+    // The next scan is one of a streak's rescans that got no line: it too stays out of
+    // the log unless it finds something other than the last scan did.
+    bool quietScan_ = false;
+    std::string lastScanLine_;
 };
 
 // "Device:%d" for the device-count text.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "base/utf8_text.h"
 #include "pipeline/version_exchange.h"
 
 using Thermolyx::BoundedVersionAnswer;
@@ -22,6 +24,12 @@ namespace {
 
 constexpr std::size_t kWriteLength = kDisplayReportSize + 1;  // the display expects a trailing zero byte
 constexpr std::size_t kProductBufferLength = 512;
+
+// The HID library's words for its last failure outside a device.
+std::string LibraryError() {
+    const wchar_t* text = hid_error(nullptr);
+    return text != nullptr ? Base::EncodeUtf8(text) : "no reason given";
+}
 
 }  // namespace
 
@@ -43,6 +51,11 @@ HidDevice::~HidDevice() {
 void HidDevice::ClearFilters() { filters_.clear(); }
 
 void HidDevice::ScanForDisplays() {
+    // The library retries a failed start at each enumeration; asking here first is
+    // what tells an unusable library from a machine without displays.
+    if (hid_init() != 0) {
+        failures_.push_back("HID library not started: " + LibraryError());
+    }
     ClearFilters();
     AddFilter(kDisplayVendorId, kDisplayProductId, L"", 1);
     CloseAll();
@@ -84,7 +97,11 @@ void HidDevice::TryOpen(const hid_device_info& info) {
         return;
     }
     std::unique_ptr<hid_device, HidDeviceCloser> device(hid_open_path(info.path));
-    if (!device || info.usage_page != kDisplayUsagePage || info.usage != kDisplayUsage) {
+    const bool display = info.usage_page == kDisplayUsagePage && info.usage == kDisplayUsage;
+    if (!device && display) {
+        failures_.push_back("display not opened: " + std::string(info.path) + ": " + LibraryError());
+    }
+    if (!device || !display) {
         return;  // another collection of the same device is closed again
     }
 
@@ -139,6 +156,8 @@ void HidDevice::LeaveOutFirst() {
 }
 
 int HidDevice::DeviceCount() const { return deviceCount_; }
+
+std::vector<std::string> HidDevice::TakeFailures() { return std::exchange(failures_, {}); }
 
 std::vector<std::string> HidDevice::DevicePaths() const {
     std::vector<std::string> paths;

@@ -74,6 +74,11 @@ public:
     int DeviceCount() const;
     // The HID library's paths of the open displays, in list order (worker thread).
     std::vector<std::string> DevicePaths() const;
+    // What went wrong in the scans since the last call, one line each in the HID
+    // library's words (on Windows its error code and text): a library that could not
+    // start, a display that could not be opened. A display that cannot be opened is
+    // otherwise only missing from the count.
+    std::vector<std::string> TakeFailures();
 
     // 1 while the device list is live: set by the device scan, cleared by CloseAll.
     std::int32_t enabled = 0;
@@ -87,6 +92,7 @@ private:
 
     std::vector<std::unique_ptr<HidDeviceEntry>> devices_;
     std::vector<HidFilter> filters_;
+    std::vector<std::string> failures_;
     // The UI thread reads the count while the worker rebuilds the list.
     std::atomic<int> deviceCount_{0};
 };

@@ -3,7 +3,7 @@
 namespace Thermolyx {
 
 bool StaleDisplayWatch::NoteWrite(WriteOutcome outcome) {
-    if (outcome.listed == 0 || outcome.delivered > 0) {
+    if (!outcome.NoneTookIt()) {
         failedTicks_ = 0;
         return false;
     }

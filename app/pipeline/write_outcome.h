@@ -6,6 +6,9 @@ namespace Thermolyx {
 struct WriteOutcome {
     int listed = 0;
     int delivered = 0;
+
+    // Displays were listed and none of them took it.
+    bool NoneTookIt() const { return listed > 0 && delivered == 0; }
 };
 
 }  // namespace Thermolyx

@@ -44,6 +44,9 @@ struct State {
     fake_display::ReportObserver observer;
     int nextId = 1;
     int openHandles = 0;
+    // What hid_error(NULL) answers: the last failure outside a device, worded as
+    // hidapi's Windows backend words it.
+    std::wstring lastError;
 };
 
 State& TheState() {
@@ -175,7 +178,12 @@ int OpenHandles() {
 
 extern "C" {
 
-int HID_API_EXPORT HID_API_CALL hid_init(void) { return 0; }
+int HID_API_EXPORT HID_API_CALL hid_init(void) {
+    State& state = TheState();
+    std::lock_guard guard(state.lock);
+    state.lastError.clear();
+    return 0;
+}
 
 int HID_API_EXPORT HID_API_CALL hid_exit(void) { return 0; }
 
@@ -224,21 +232,41 @@ void HID_API_EXPORT HID_API_CALL hid_free_enumeration(struct hid_device_info* de
 HID_API_EXPORT hid_device* HID_API_CALL hid_open_path(const char* path) {
     State& state = TheState();
     std::lock_guard guard(state.lock);
+    state.lastError.clear();
     for (const auto& [id, display] : state.displays) {
-        if (!display.plugged || display.openFails) {
+        if (!display.plugged) {
             continue;
         }
         for (const bool vendorCollection : {true, false}) {
             if (!vendorCollection && !display.options.secondCollection) {
                 continue;
             }
-            if (PathOf(id, display, vendorCollection) == path) {
-                ++state.openHandles;
-                return new hid_device_{id, vendorCollection};
+            if (PathOf(id, display, vendorCollection) != path) {
+                continue;
             }
+            if (display.openFails) {
+                state.lastError = L"open_device: (0x00000005) Access is denied.";
+                return nullptr;
+            }
+            ++state.openHandles;
+            return new hid_device_{id, vendorCollection};
         }
     }
+    state.lastError = L"open_device: (0x00000002) The system cannot find the file specified.";
     return nullptr;
+}
+
+// Only the global error is asked for; a device's own is never set.
+HID_API_EXPORT const wchar_t* HID_API_CALL hid_error(hid_device* dev) {
+    State& state = TheState();
+    std::lock_guard guard(state.lock);
+    if (dev != nullptr || state.lastError.empty()) {
+        return L"Success";
+    }
+    // Good until the next call, as hidapi's own.
+    static thread_local std::wstring answer;
+    answer = state.lastError;
+    return answer.c_str();
 }
 
 void HID_API_EXPORT HID_API_CALL hid_close(hid_device* dev) {

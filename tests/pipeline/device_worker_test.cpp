@@ -298,6 +298,48 @@ TEST_F(DeviceWorkerTest, ThreeTicksWithoutADisplayTakingTheReportBringAScan) {
                                         "device scan: 1 display: " + fake_display::VendorCollectionPath(returned)}));
 }
 
+// Such a display brings a scan every few seconds for as long as it stays plugged in;
+// the log says so once, and again only when something changes.
+TEST_F(DeviceWorkerTest, ADisplayThatRefusesEveryReportIsLoggedOnceNotAtEachRescan) {
+    Publish(10.0f, 20.0f, 30.0f);
+    worker.QueueCommand(1);
+    worker.Step();
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
+    fake_display::SetSendFails(display, true);
+    constexpr int kRescans = 10;
+    for (int i = 0; i < kRescans * (Thermolyx::StaleDisplayWatch::kFailedTicksBeforeScan + 1); ++i) {
+        worker.Step();
+    }
+    ASSERT_EQ(window.Count(L"Device:1"), 1 + kRescans);
+    const std::string path = fake_display::VendorCollectionPath(display);
+    const std::vector<std::string> streak{"no display took the last 3 reports: device scan queued",
+                                          "device scan: 1 display: " + path};
+    EXPECT_EQ(LogTexts(logFolder.Path() / "Thermolyx.log"), streak);
+
+    fake_display::SetSendFails(display, false);
+    worker.Step();
+    worker.Step();
+    std::vector<std::string> over = streak;
+    over.push_back("a display took the report again after 10 device scans for unanswered reports");
+    EXPECT_EQ(LogTexts(logFolder.Path() / "Thermolyx.log"), over);
+}
+
+// Without the line a display that cannot be opened shows only as "0 displays".
+TEST_F(DeviceWorkerTest, AScanLogsWhyADisplayCouldNotBeOpened) {
+    HidDevice::Instance().TakeFailures();  // left by another test
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
+    fake_display::SetOpenFails(display, true);
+    worker.QueueCommand(1);
+    worker.Step();
+    const std::vector<std::string> lines = LogTexts(logFolder.Path() / "Thermolyx.log");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "device scan: 0 displays");
+    EXPECT_EQ(lines[1], "display not opened: " + fake_display::VendorCollectionPath(display) +
+                            ": open_device: (0x00000005) Access is denied.");
+}
+
 TEST_F(DeviceWorkerTest, FailedTicksWithoutDisplaysOrWithOneWorkingDisplayBringNoScan) {
     Publish(10.0f, 20.0f, 30.0f);
     const int second = fake_display::Plug();

@@ -30,6 +30,7 @@ protected:
     void SetUp() override {
         fake_display::Reset();
         hid.CloseAll();
+        hid.TakeFailures();  // left by an earlier test
     }
     void TearDown() override {
         hid.CloseAll();
@@ -158,6 +159,25 @@ TEST_F(HidDeviceTest, FailuresOfOneDisplayDoNotStopTheOthers) {
     fake_display::Unplug(healthy);
     EXPECT_TRUE(hid.WriteAll(report.data()));
     EXPECT_EQ(hid.DeviceCount(), 2);
+}
+
+// Without a line, a display that cannot be opened shows only as one display fewer.
+TEST_F(HidDeviceTest, ADisplayThatCannotBeOpenedIsNamedWithTheLibrarysReasonOnce) {
+    const int refusing = fake_display::Plug({.secondCollection = true});
+    fake_display::Plug();
+    fake_display::SetOpenFails(refusing, true);
+    Scan();
+    EXPECT_EQ(hid.DeviceCount(), 1);
+    // Its second collection is no display: its refusal is nobody's concern.
+    EXPECT_EQ(hid.TakeFailures(),
+              std::vector<std::string>{"display not opened: " + fake_display::VendorCollectionPath(refusing) +
+                                       ": open_device: (0x00000005) Access is denied."});
+    EXPECT_TRUE(hid.TakeFailures().empty());
+
+    fake_display::SetOpenFails(refusing, false);
+    Scan();
+    EXPECT_EQ(hid.DeviceCount(), 2);
+    EXPECT_TRUE(hid.TakeFailures().empty());
 }
 
 TEST_F(HidDeviceTest, WriteTellsHowManyListedDisplaysTookTheReport) {
