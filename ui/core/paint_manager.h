@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -300,6 +301,9 @@ private:
     std::atomic<int> layered_{0};  // read by ticks on the timer thread
     std::unique_ptr<Gdiplus::Image> background_;
     SIZE backgroundSize_{0, 0};
+    // The background as the stretch mode draws it at its own size, premultiplied, top
+    // row first: a client of that size copies it rather than drawing it again.
+    std::vector<uint32_t> backgroundDrawn_;
     MessagePanel panel_;
     std::wstring messageFont_ = L"Arial";
     int drawInfo_ = 0;

@@ -3,6 +3,7 @@
 #include <ole2.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "controls/mcontrol.h"
@@ -54,6 +55,36 @@ private:
     int state_;
 };
 
+// The stretch mode's drawing of the background into the paint's fresh image.
+void DrawStretched(Gdiplus::Graphics& graphics, Gdiplus::Image& background, int width, int height) {
+    graphics.DrawImage(&background, 0, 0, width, height);
+}
+
+// `image` drawn as a paint of its own size draws it: premultiplied pixels, top row
+// first; empty when GDI+ cannot.
+std::vector<uint32_t> DrawnAtOwnSize(Gdiplus::Image& image, int width, int height) {
+    Gdiplus::Bitmap drawn(width, height, PixelFormat32bppPARGB);
+    {
+        Gdiplus::Graphics graphics(&drawn);
+        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        DrawStretched(graphics, image, width, height);
+    }
+    Gdiplus::Rect all(0, 0, width, height);
+    Gdiplus::BitmapData data = {};
+    if (drawn.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) {
+        return {};
+    }
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                    static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
+                    static_cast<size_t>(width) * sizeof(uint32_t));
+    }
+    drawn.UnlockBits(&data);
+    return pixels;
+}
+
 }  // namespace
 
 PaintManager::PaintManager() {
@@ -94,6 +125,7 @@ void PaintManager::DestroyData() {
     }
     background_.reset();
     backgroundSize_ = {0, 0};
+    backgroundDrawn_.clear();
     // OLE would otherwise keep calling into a manager that is gone.
     if (dropTarget_) {
         ::RevokeDragDrop(window_);
@@ -289,12 +321,14 @@ int PaintManager::LoadBKImage(UINT id, const std::wstring& type) {
 int PaintManager::KeepBackground(Gdiplus::Image* image) {
     background_.reset(image);
     backgroundSize_ = {0, 0};
+    backgroundDrawn_.clear();
     // A resource that does not decode loads as an image of no size: nothing to draw.
     if (background_ == nullptr || background_->GetWidth() == 0 || background_->GetHeight() == 0) {
         background_.reset();
         return 0;
     }
     backgroundSize_ = {static_cast<LONG>(background_->GetWidth()), static_cast<LONG>(background_->GetHeight())};
+    backgroundDrawn_ = DrawnAtOwnSize(*background_, backgroundSize_.cx, backgroundSize_.cy);
     return 1;
 }
 
@@ -393,11 +427,21 @@ void PaintManager::PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onD
     }
     // The image is fresh, all transparent black, so copying the background gives the
     // same pixels as blending it over, and written directly it costs less than half.
+    // At the image's own size the stretch draws the same pixels every paint: copy them.
+    if (backMode_ == BackModeStretch && backgroundSize_.cx == width && backgroundSize_.cy == height &&
+        !backgroundDrawn_.empty()) {
+        BottomUpPixels pixels = image.Pixels();
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(&pixels.At(0, y), &backgroundDrawn_[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                        static_cast<size_t>(width) * sizeof(uint32_t));
+        }
+        return;
+    }
     Gdiplus::Graphics graphics(&image.Surface());
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     switch (backMode_) {
     case BackModeStretch:
-        graphics.DrawImage(background_.get(), 0, 0, width, height);
+        DrawStretched(graphics, *background_, width, height);
         break;
     case BackModeFrame:
         MRender::DrawImageFrame(&graphics, background_.get(), CRect{0, 0, width, height}, 0, 0, backgroundSize_.cx,

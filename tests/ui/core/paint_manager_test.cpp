@@ -123,33 +123,40 @@ TEST_F(PaintManagerTest, BackgroundImageIsStretchedOverTheClientArea) {
 }
 
 // Every pixel of a background with soft edges comes out exactly as GDI+ blends the
-// image over a cleared 32-bit image, in both modes: the paint may take another way to
-// the pixels, but not another rounding of the partly transparent ones.
+// image over a cleared 32-bit image, in both modes and at the client's own size: the
+// paint may take another way to the pixels, but not another rounding of the partly
+// transparent ones.
 TEST_F(PaintManagerTest, PartlyTransparentBackgroundKeepsEveryPixelInBothModes) {
-    SkinFile file(L"img_paint_soft_background");
-    ASSERT_TRUE(SavePng(file.Path(), 97, 61, [](int x, int y) {
-        const DWORD alpha = (x < 3 || y < 3) && (x + y) % 2 != 0 ? 0 : static_cast<DWORD>((x * 37 + y * 11) % 256);
-        return alpha << 24 | static_cast<DWORD>(x * 7 & 0xFF) << 16 | static_cast<DWORD>(y * 13 & 0xFF) << 8 |
-               static_cast<DWORD>(x * y & 0xFF);
-    }));
-    const std::unique_ptr<Gdiplus::Image> source(Orvik::MRender::LoadImageFromFile(file.Path()));
-    ASSERT_NE(source, nullptr);
+    struct Case {
+        int width;
+        int height;
+        Orvik::enumBackMode mode;
+    };
     constexpr int kFrame = 12;
-    for (const Orvik::enumBackMode mode : {Orvik::BackModeStretch, Orvik::BackModeFrame}) {
+    for (const Case c : {Case{97, 61, Orvik::BackModeStretch}, Case{97, 61, Orvik::BackModeFrame},
+                         Case{kWidth, kHeight, Orvik::BackModeStretch}}) {
+        SkinFile file(L"img_paint_soft_background");
+        ASSERT_TRUE(SavePng(file.Path(), c.width, c.height, [](int x, int y) {
+            const DWORD alpha = (x < 3 || y < 3) && (x + y) % 2 != 0 ? 0 : static_cast<DWORD>((x * 37 + y * 11) % 256);
+            return alpha << 24 | static_cast<DWORD>(x * 7 & 0xFF) << 16 | static_cast<DWORD>(y * 13 & 0xFF) << 8 |
+                   static_cast<DWORD>(x * y & 0xFF);
+        }));
+        const std::unique_ptr<Gdiplus::Image> source(Orvik::MRender::LoadImageFromFile(file.Path()));
+        ASSERT_NE(source, nullptr);
         Canvas expected(kWidth, kHeight);
         {
             Gdiplus::Graphics graphics(expected.DC());
-            if (mode == Orvik::BackModeStretch) {
+            if (c.mode == Orvik::BackModeStretch) {
                 graphics.DrawImage(source.get(), 0, 0, kWidth, kHeight);
             } else {
-                Orvik::MRender::DrawImageFrame(&graphics, source.get(), CRect{0, 0, kWidth, kHeight}, 0, 0, 97, 61,
-                                               kFrame);
+                Orvik::MRender::DrawImageFrame(&graphics, source.get(), CRect{0, 0, kWidth, kHeight}, 0, 0, c.width,
+                                               c.height, kFrame);
             }
         }
         PaintedWindow window;
         ASSERT_TRUE(window.Open(kScreenRect, true));
         ASSERT_EQ(window.Manager().LoadBKImage(file.Name()), 1);
-        window.Manager().SetBackMode(mode, kFrame);
+        window.Manager().SetBackMode(c.mode, kFrame);
         auto* snapshot = window.Add<ImageSnapshot>(1u, CRect{0, 0, kWidth, kHeight});
         window.PaintNow();
         ASSERT_TRUE(snapshot->Taken());
@@ -157,12 +164,13 @@ TEST_F(PaintManagerTest, PartlyTransparentBackgroundKeepsEveryPixelInBothModes) 
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 if (snapshot->Pixel(x, y) != expected.Pixel(x, y) && differing++ == 0) {
-                    ADD_FAILURE() << "mode " << mode << ", first difference at (" << x << ", " << y << "): " << std::hex
+                    ADD_FAILURE() << "mode " << c.mode << ", image " << c.width << " x " << c.height
+                                  << ", first difference at (" << x << ", " << y << "): " << std::hex
                                   << snapshot->Pixel(x, y) << " instead of " << expected.Pixel(x, y);
                 }
             }
         }
-        EXPECT_EQ(differing, 0) << "mode " << mode;
+        EXPECT_EQ(differing, 0) << "mode " << c.mode << ", image " << c.width << " x " << c.height;
     }
 }
 
