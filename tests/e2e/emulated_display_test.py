@@ -1,22 +1,36 @@
-"""Thermolyx.exe built with the display emulator, under Wine: what reaches a display
-when the user clicks, and when a display is plugged in or out.
+"""Thermolyx.exe built with the display emulator, under Wine, fed fixed readings by the
+stand-in sensor server: what reaches a display and the window when the user clicks,
+and when a display is plugged in or out.
 
     emulated_display_test.py EMULATED_DIST WINE_PREFIX ARCH WINE_RUN [unittest arguments]
 """
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 from program_under_wine import ProgramUnderWine
 
 UNIT_POINT = (100, 200)
 MODE_POINT = (300, 200)
-# One report a second, and the pointer, Wine and the file between the click and it.
+# One report a second, and the pointer, Wine and the file between the click and it;
+# the setting and the window change at the click itself.
 CLICK_TO_REPORT_SECONDS = 1.5
+CLICK_TO_CHANGE_SECONDS = 1.5
+# What the stand-in server publishes from its values file: fractions that the program
+# truncates, and a usage rate that differs from the power.
+PUBLISHED_VALUES = "temperature=45.9\npower=65.2\nusage=37.5\n"
+SERVER_FOLDERS = ("Sensovo", "SensovoWin7")
+# Client rectangles (left, top, right, bottom) of each switch's picture with the
+# number above it: the temperature over the unit area, the second number over the
+# mode area.
+UNIT_SIDE = (30, 85, 177, 220)
+MODE_SIDE = (222, 85, 385, 220)
 
 program = None
 files = None
@@ -57,13 +71,40 @@ class EmulatedDisplays:
         return found
 
 
+def pixels(rect):
+    """The screen's pixels of a client rectangle of the visible window, as bytes; None
+    without a visible window."""
+    place = program.geometry()
+    if place is None:
+        return None
+    left, top, right, bottom = rect
+    crop = "%dx%d+%d+%d" % (right - left, bottom - top, place[0] + left, place[1] + top)
+    done = subprocess.run(["import", "-window", "root", "-crop", crop, "-depth", "8", "rgb:-"], capture_output=True)
+    return done.stdout if done.returncode == 0 else None
+
+
+def turns_true_within(probe, seconds):
+    """Whether probe() turns true within `seconds` from now. Asks until it does, or until
+    a probe begun after the time still finds it false: a slow probe on a loaded machine
+    cannot make a change that came in time look late."""
+    deadline = time.monotonic() + seconds
+    while True:
+        began = time.monotonic()
+        if probe():
+            return True
+        if began > deadline:
+            return False
+        time.sleep(0.05)
+
+
 class EmulatedDisplayTest(unittest.TestCase):
     def setUp(self):
         program.reset_state()
         files.reset()
         self.run_ = program.start()
         program.wait_for_window()
-        self.assertTrue(program.wait_until(lambda: files.reports_since(0), 20), files.lines())
+        # The first ticks may come before the program's server has published anything.
+        self.assertTrue(program.wait_until(lambda: "45 °C | 65 W" in files.reports_since(0), 30), files.lines()[-5:])
 
     def tearDown(self):
         if self.run_.poll() is None:
@@ -71,22 +112,40 @@ class EmulatedDisplayTest(unittest.TestCase):
             self.run_.wait(30)
         program.reset_state()
 
-    def test_clicks_on_the_unit_and_mode_areas_change_the_report_flags(self):
-        self.assertRegex(files.reports_since(0)[0], r"°C \| -?\d+ W$")
-        steps = (("unit to Fahrenheit", UNIT_POINT, r"°F \| -?\d+ W$"),
-                 ("mode to usage rate", MODE_POINT, r"°F \| -?\d+ %$"),
-                 ("unit back to Celsius", UNIT_POINT, r"°C \| -?\d+ %$"),
-                 ("mode back to power", MODE_POINT, r"°C \| -?\d+ W$"))
-        for name, point, expected in steps:
+    def test_clicks_flip_the_setting_the_window_and_the_reported_readings(self):
+        # name, point, setting and its value after the click, the side of the window
+        # that changes, the report that follows
+        steps = (("unit to Fahrenheit", UNIT_POINT, "tempe_type", "1", UNIT_SIDE, "113 °F | 65 W"),
+                 ("mode to usage rate", MODE_POINT, "device_type", "1", MODE_SIDE, "113 °F | 37 %"),
+                 ("unit back to Celsius", UNIT_POINT, "tempe_type", "0", UNIT_SIDE, "45 °C | 37 %"),
+                 ("mode back to power", MODE_POINT, "device_type", "0", MODE_SIDE, "45 °C | 65 W"))
+        shown = "45 °C | 65 W"
+        for name, point, setting, value, side, expected in steps:
             with self.subTest(name):
+                # The readings are fixed: what changes on the screen changes because of the
+                # click. Past the next tick's repaint, the window must look the same.
+                before = pixels(side)
+                self.assertIsNotNone(before, "no visible window to look at")
+                time.sleep(1.1)
+                self.assertEqual(pixels(side), before, "the window changed without a click")
                 seen = len(files.lines())
                 program.click(*point)
-                clicked = time.monotonic()
-                reached = program.wait_until(
-                    lambda: any(re.search(expected, text) for text in files.reports_since(seen)),
-                    CLICK_TO_REPORT_SECONDS, step=0.05)
-                self.assertTrue(reached, "no report matching %r %.1f s after the click: %s"
-                                % (expected, time.monotonic() - clicked, files.reports_since(seen)))
+                probes = {
+                    "setting": lambda: program.setting(setting) == value,
+                    "window": lambda: pixels(side) not in (before, None),
+                    "report": lambda: expected in files.reports_since(seen),
+                }
+                with ThreadPoolExecutor(len(probes)) as pool:
+                    changed = {what: pool.submit(turns_true_within, probe, CLICK_TO_REPORT_SECONDS
+                                                 if what == "report" else CLICK_TO_CHANGE_SECONDS)
+                               for what, probe in probes.items()}
+                    late = [what for what, future in changed.items() if not future.result()]
+                reports = files.reports_since(seen)
+                self.assertEqual(late, [], "not changed in time; setting %r, reports %s"
+                                 % (program.setting(setting), reports))
+                # A report already on its way may still show the readings before the click.
+                self.assertEqual(set(reports) - {shown, expected}, set(), reports)
+                shown = expected
 
     def test_a_plugged_display_gets_reports_and_an_unplugged_one_none(self):
         files.plug(2)
@@ -100,13 +159,25 @@ class EmulatedDisplayTest(unittest.TestCase):
         self.assertIsNone(self.run_.poll(), "the program ended when its displays went away")
 
 
+def dist_with_published_values(dist, folder):
+    """A copy of the layout whose servers publish PUBLISHED_VALUES; the build's own stays
+    as it is for whoever runs it next."""
+    copy = os.path.join(folder, "dist")
+    shutil.copytree(dist, copy)
+    for server in SERVER_FOLDERS:
+        with open(os.path.join(copy, server, "SensovoValues.txt"), "w") as f:
+            f.write(PUBLISHED_VALUES)
+    return copy
+
+
 if __name__ == "__main__":
     dist, prefix, arch, wine_run = sys.argv[1:5]
     folder = tempfile.mkdtemp(prefix="thermolyx-emulated-")
     try:
         files = EmulatedDisplays(folder)
         files.reset()
-        program = ProgramUnderWine(dist, prefix, arch, wine_run, files.environment())
+        program = ProgramUnderWine(dist_with_published_values(dist, folder), prefix, arch, wine_run,
+                                   files.environment())
         result = unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2, exit=False).result
     finally:
         shutil.rmtree(folder, ignore_errors=True)
