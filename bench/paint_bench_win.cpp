@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int kRuns = 300;
+// Runs left out before the clock starts: first touches of fresh memory and caches.
+constexpr int kWarmUpRuns = 30;
 
 struct Figures {
     double median;
@@ -38,6 +40,9 @@ Figures Measure(const std::function<void()>& once) {
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
     std::vector<double> times;
+    for (int run = 0; run < kWarmUpRuns; ++run) {
+        once();
+    }
     for (int run = 0; run < kRuns; ++run) {
         LARGE_INTEGER before;
         LARGE_INTEGER after;
@@ -93,6 +98,12 @@ void MeasureRouting() {
 }  // namespace
 
 int main() {
+    // A screen too small or too shallow for the two windows clips or converts what
+    // is measured.
+    const HDC screen = ::GetDC(nullptr);
+    std::printf("screen %d x %d, %d bits a pixel\n", ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN),
+                ::GetDeviceCaps(screen, BITSPIXEL));
+    ::ReleaseDC(nullptr, screen);
     Orvik::Manager::InitGdiplus();
     Orvik::Manager::SetInstance(::GetModuleHandleW(nullptr));
     SkinFile background(L"img_bench_background");
