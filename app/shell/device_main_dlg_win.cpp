@@ -102,7 +102,7 @@ int DeviceMainDlg::OnInitDialog() {
     settings_ = Thermolyx::LoadSettings(*environment_.settings);
     worker_.SetDisplayChoice({settings_.tempe_type, settings_.device_type});
 
-    LoadBKImage(L"img_bkg.png");
+    LoadBKImage(Thermolyx::BackgroundImage(false));
     ApplyChoicePictures();
 
     environment_.registerStartupTask();
@@ -330,6 +330,7 @@ void DeviceMainDlg::ShowSettingsPage(bool shown) {
     // The readings would be painted over the page's texts.
     EnableDrawInfo(shown ? 0 : 1);
     SetPicture(settingsButton_, Thermolyx::SettingsButtonImage(shown), kButtonFrames);
+    LoadBKImage(Thermolyx::BackgroundImage(shown));
 }
 
 void DeviceMainDlg::RepaintAll() {

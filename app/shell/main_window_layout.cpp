@@ -43,4 +43,6 @@ const wchar_t* LightImage(int led_switch) { return led_switch == 1 ? L"img_led_o
 
 const wchar_t* SettingsButtonImage(bool settingsShown) { return settingsShown ? L"img_return.png" : L"img_set.png"; }
 
+const wchar_t* BackgroundImage(bool settingsShown) { return settingsShown ? L"img_bkg_set.png" : L"img_bkg.png"; }
+
 }  // namespace Thermolyx

@@ -40,5 +40,7 @@ const wchar_t* UnitImage(int tempe_type);
 const wchar_t* ModeImage(int device_type);
 const wchar_t* LightImage(int led_switch);
 const wchar_t* SettingsButtonImage(bool settingsShown);
+// The cards' titles name what each page shows in them.
+const wchar_t* BackgroundImage(bool settingsShown);
 
 }  // namespace Thermolyx

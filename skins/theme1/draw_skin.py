@@ -56,7 +56,8 @@ def gauge(size, origin=(0, 0), target=None):
     return image
 
 
-def background():
+def background(titles):
+    """The window's frame and its two cards, titled for the main page or the settings page."""
     image = blank(*WINDOW)
     outline = (0, 0, *WINDOW)
     paint(image, mask(WINDOW, rounded(outline, 14)), rgba(0x2B3446))
@@ -68,7 +69,7 @@ def background():
     text(image, (148, 27), "CPU MONITOR", font("Semibold", 9), rgba(MUTED), tracking=1.4)
     paint(image, mask(WINDOW, rounded((16, 45, 384, 46), 0)), rgba(0x222A38))
 
-    for area, title, accent in ((UNIT_AREA, "TEMPERATURE", COLD), (MODE_AREA, "PROCESSOR", WARM)):
+    for area, title, accent in ((UNIT_AREA, titles[0], COLD), (MODE_AREA, titles[1], WARM)):
         card = (area[0] - 8, 56, area[2] + 8, area[3] + 9)
         paint(image, mask(WINDOW, rounded(card, 10)), rgba(0x283143))
         inner = (card[0] + 1, card[1] + 1, card[2] - 1, card[3] - 1)
@@ -221,7 +222,10 @@ def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     images = {
-        "img_bkg.png": background(),
+        "img_bkg.png": background(("TEMPERATURE", "PROCESSOR")),
+        # The settings page: the version, the display count and the light on the left,
+        # help on the right.
+        "img_bkg_set.png": background(("DEVICE", "SUPPORT")),
         "img_temp_type1.png": unit_picture(fahrenheit=False),
         "img_temp_type2.png": unit_picture(fahrenheit=True),
         "img_dev_cpu.png": mode_picture(usage=False),

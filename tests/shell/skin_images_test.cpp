@@ -32,6 +32,7 @@ constexpr int Height(const Orvik::CRect& rect) { return rect.bottom - rect.top; 
 
 const SkinImage kImages[] = {
     {L"img_bkg.png", 1, 400, 250},
+    {L"img_bkg_set.png", 1, 400, 250},
     {L"img_close.png", 4, Width(Thermolyx::kCloseRect), Height(Thermolyx::kCloseRect)},
     {L"img_set.png", 4, Width(Thermolyx::kSettingsRect), Height(Thermolyx::kSettingsRect)},
     {L"img_return.png", 4, Width(Thermolyx::kSettingsRect), Height(Thermolyx::kSettingsRect)},
