@@ -115,7 +115,10 @@ TEST_F(ControlTimers, DestroyDataStopsControlTimers) {
     ASSERT_EQ(Manager().SetTimer(&outside, 1, 10), 1);
     ASSERT_TRUE(dialog.Serve([&] { return outside.ticks >= 3 && dialog.Count(17) >= 3 && dialog.Count(18) >= 3; }));
 
+    bool filedDeleted = false;
+    filed->destroyed = &filedDeleted;
     Manager().DestroyData();
+    EXPECT_TRUE(filedDeleted);
     const int outsideTicks = outside.ticks;
     dialog.ids.clear();
     Settle(150);
