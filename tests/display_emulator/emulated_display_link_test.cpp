@@ -230,4 +230,36 @@ TEST_F(EmulatedDisplayLinkTest, ControlFilePlugsAndUnplugsAndTheProgramFollows) 
               (std::vector<ReportLine>{{first, kCelsiusPower}, {second, kCelsiusPower}}));
 }
 
+// The link reads the control file only when its size or write time changed, or soon
+// after a write: a second write as quick as the file system's clock keeps both.
+TEST_F(EmulatedDisplayLinkTest, ASecondWriteThatKeepsSizeAndWriteTimeIsFollowed) {
+    RecordingWindow worksWindow;
+    TestWorker worker(worksWindow);
+    NotifiedWindow window(worker);
+    LinkSettings settings = Settings(1);
+    settings.controlFile = folder.Path() / "displays.txt";
+    EmulatedDisplayLink link(settings);
+
+    { std::ofstream(settings.controlFile) << "2\n"; }
+    ASSERT_TRUE(window.PumpUntilNotified(2));
+    WIN32_FILE_ATTRIBUTE_DATA first = {};
+    ASSERT_TRUE(::GetFileAttributesExW(settings.controlFile.c_str(), GetFileExInfoStandard, &first));
+
+    { std::ofstream(settings.controlFile) << "3\n"; }
+    {
+        HANDLE file = ::CreateFileW(settings.controlFile.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &first.ftLastWriteTime));
+        ::CloseHandle(file);
+    }
+    WIN32_FILE_ATTRIBUTE_DATA second = {};
+    ASSERT_TRUE(::GetFileAttributesExW(settings.controlFile.c_str(), GetFileExInfoStandard, &second));
+    ASSERT_EQ(second.nFileSizeLow, first.nFileSizeLow);
+    ASSERT_EQ(::CompareFileTime(&second.ftLastWriteTime, &first.ftLastWriteTime), 0);
+
+    ASSERT_TRUE(window.PumpUntilNotified(4));
+    EXPECT_EQ(window.notifications[3].event, static_cast<WPARAM>(DBT_DEVICEARRIVAL));
+}
+
 }  // namespace

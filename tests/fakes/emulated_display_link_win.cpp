@@ -52,6 +52,42 @@ std::string ReadControlFile(const std::filesystem::path& path) {
     return std::string(text, static_cast<std::size_t>(file.gcount()));
 }
 
+// The control file's size and last write time, and when it was last read.
+struct ControlFileStamp {
+    bool present = false;
+    ULONGLONG size = 0;
+    ULONGLONG written = 0;
+    ULONGLONG read = 0;
+};
+
+// Longer than the coarsest clock a file system stamps writes with.
+constexpr ULONGLONG kWriteTimeMargin = 10'000'000;  // 1 s in FILETIME units
+
+ULONGLONG Combined(DWORD high, DWORD low) { return (static_cast<ULONGLONG>(high) << 32) | low; }
+
+// Whether the control file may hold something else than at its last read. Reading it
+// costs an open and a close, each a request to the wineserver under Wine, five times a
+// second; its attributes cost none. A write soon after the last one may leave the size
+// and the coarse write time as they were, so the file is read again until a read comes
+// a margin after the write time it saw: any later write then stamps a later time.
+bool ControlFileMayHaveChanged(const std::filesystem::path& path, ControlFileStamp& seen) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        seen = {};
+        return false;  // no file holds no count
+    }
+    const ULONGLONG size = Combined(data.nFileSizeHigh, data.nFileSizeLow);
+    const ULONGLONG written = Combined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    const bool same = seen.present && size == seen.size && written == seen.written;
+    if (same && seen.read >= written + kWriteTimeMargin) {
+        return false;
+    }
+    FILETIME clock = {};
+    ::GetSystemTimeAsFileTime(&clock);
+    seen = {true, size, written, Combined(clock.dwHighDateTime, clock.dwLowDateTime)};
+    return true;
+}
+
 // The USB device interface of an emulated display, which the system names first when
 // a display arrives.
 std::wstring UsbInterfacePath(int display) {
@@ -146,9 +182,14 @@ void EmulatedDisplayLink::WriteReport(int display, const std::vector<std::uint8_
 }
 
 void EmulatedDisplayLink::FollowControlFile() {
+    ControlFileStamp seen;
     std::unique_lock lock(stopLock_);
     while (!stopAsked_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stopping_; })) {
         lock.unlock();
+        if (!ControlFileMayHaveChanged(settings_.controlFile, seen)) {
+            lock.lock();
+            continue;
+        }
         if (const std::optional<int> count = ParseDisplayCount(ReadControlFile(settings_.controlFile))) {
             SetPluggedCount(*count);
         }
