@@ -299,10 +299,11 @@ TEST_F(MainWindowTest, TheTrayRefreshAddsTheLostIconAgainOnce) {
     EXPECT_FALSE(::KillTimer(window, Thermolyx::TrayIcon::kRefreshTimer)) << "the refresh runs once";
 }
 
-// Ticks would repaint every second; a power of 999 W holds them back.
+// Ticks would repaint every second, and a tick already under way when 999 W is
+// published still repaints once, so the worker is stopped: only the pointer paints.
 TEST_F(MainWindowTest, TheCloseButtonRepaintsOnEnteringAndLeavingOnly) {
     Open();
-    Publish(999.0f, 45.0f, 30.0f);
+    ASSERT_TRUE(dialog->StopThread());
     ASSERT_TRUE(MoveMouseTo(window, {200, 30}));
     PumpFor(1500ms);
     const auto paintsAfter = [&](POINT point) {
