@@ -12,6 +12,12 @@ function(thermolyx_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
+        if(WIN32)
+            # The Wine services that the first program of a prefix starts inherit the
+            # wrapper's output pipe and keep it open while any other test runs: seen
+            # holding a 3-second test for 220 seconds beside a long one.
+            set(ARG_TIMEOUT 900)
+        endif()
     endif()
     if(ARG_SCREEN)
         set(screen_lock RESOURCE_LOCK screen)
