@@ -49,6 +49,17 @@ protected:
 
     Orvik::PaintManager& Manager() { return dialog.GetPaintManager(); }
 
+    // After the pressed control was deleted: routing points at it no more, and the
+    // button released at (60, 60) frees the capture.
+    void ExpectNothingLeftAfterReleaseAway() {
+        EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+        EXPECT_EQ(Manager().GetFocusControl(), nullptr);
+        DesktopInput::MoveTo(dialog.Screen(60, 60));
+        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+        ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
+        EXPECT_EQ(Manager().IsCaptured(), 0);
+    }
+
     TestDialog dialog;
 };
 
@@ -402,13 +413,7 @@ TEST_F(InputRouting, ControlDeletedWhileItHasTheCaptureLeavesNothingBehind) {
     ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == pressed; }));
     DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(Settle([&] { return destroyed; }));
-    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
-    EXPECT_EQ(Manager().GetFocusControl(), nullptr);
-
-    DesktopInput::MoveTo(dialog.Screen(60, 60));
-    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
-    EXPECT_EQ(Manager().IsCaptured(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectNothingLeftAfterReleaseAway());
     EXPECT_EQ(dialog.events, (std::vector<Event>{{61, 1}}));
 }
 
@@ -428,13 +433,7 @@ TEST_F(InputRouting, ControlDeletedByItsTimerWhileHoldingTheCaptureLeavesNothing
 
     ASSERT_EQ(Manager().SetTimer(pressed, 1, 10), 1);
     ASSERT_TRUE(Settle([&] { return destroyed; }));
-    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
-    EXPECT_EQ(Manager().GetFocusControl(), nullptr);
-
-    DesktopInput::MoveTo(dialog.Screen(60, 60));
-    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
-    EXPECT_EQ(Manager().IsCaptured(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectNothingLeftAfterReleaseAway());
     ASSERT_TRUE(MoveTo(200, 50, [&] { return Manager().GetHoverControl() == next; }));
     DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
     DesktopInput::Button(MOUSEEVENTF_LEFTUP);
