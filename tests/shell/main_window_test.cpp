@@ -13,7 +13,7 @@
 
 #include "base/product.h"
 #include "base/utf8_text.h"
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "controls/mcontrol_font.h"
 #include "core/gdi_handles.h"
 #include "core/manager.h"

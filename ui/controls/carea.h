@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <gdiplus.h>
 
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/orvik_api.h"
 
 namespace Orvik {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/gdi_handles.h"
 #include "core/orvik_api.h"
 #include "render/img_res_info.h"

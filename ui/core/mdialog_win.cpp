@@ -2,7 +2,7 @@
 
 #include <windowsx.h>
 
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/overlay_layout.h"
 #include "core/rect_win.h"
 

@@ -12,11 +12,12 @@
 #include <vector>
 
 // The control lists own their controls and the routing scope frees them inline.
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/drop_target_win.h"
 #include "core/font_store.h"
 #include "core/gdi_handles.h"
 #include "core/gdiplus_hold_win.h"
+#include "core/lock_order.h"
 #include "core/message_panel.h"
 #include "core/orvik_api.h"
 #include "core/rect.h"
@@ -27,6 +28,8 @@
 
 namespace Orvik {
 
+class ControlLists;
+class ControlTicker;
 class MControl;
 class MWindow;
 class OffscreenImage;
@@ -42,6 +45,10 @@ enum MsgLevel : int {};
 // the invalid rectangle. On top it can draw the readings overlay and a fading
 // message panel. Owns the dialog's private fonts and image cache. Its multimedia
 // timer ticks the controls registered for it, on the system's timer thread.
+//
+// Locks: see core/lock_order.h for the one order they are taken in. No list lock
+// is held while a control runs, so a control's handler or tick may remove
+// controls, clear the lists, stop timers or destroy the window.
 class ORVIK_API PaintManager : public RKTimer, public CIDropTarget {
 public:
     using ControlList = std::vector<std::unique_ptr<MControl>>;
@@ -72,22 +79,25 @@ public:
     MControl* CreateArea(MObject* owner, const wchar_t* className, unsigned id, CRect rect, const wchar_t* text, int a,
                          int b);
     MControl* GetControl(unsigned id);
-    ControlList* GetControls() { return &controls_; }
-    // Removing and clearing delete the controls. Asked on another thread than the
-    // window's (a multimedia tick, say), the controls leave their list at once and
-    // are forgotten and deleted on the window's thread, which owns the routing state;
-    // until then the timer may still tick them. A manager without a window refuses
-    // them during its own ticks, which could not wait for themselves.
+    ControlList* GetControls();
+    // Removing and clearing work from any thread, a control's own handler or tick
+    // included: the controls leave their list at once and are no longer routed,
+    // ticked or drawn; they are forgotten and deleted on the window's thread once no
+    // routed call, paint or tick holds them (without a window, by the last of those).
     void RemoveControl(MControl* control);
     void ClearAreaControls();
     void ClearControls();
     void ClearAllControls();
-    // A control about to be deleted is neither hover nor focus control any more,
-    // nor is it or any control inside it ticked by the multimedia timer. Waits for
-    // a tick in progress, so the caller holds no control or child lock.
+    // Takes a control removed from a list elsewhere (a child out of its parent) the
+    // same way.
+    void RetireControl(std::unique_ptr<MControl> control);
+    // A control about to be deleted is neither hover, focus nor capture control any
+    // more, has no window timers or tip, and neither it nor any control inside it
+    // is ticked by the multimedia timer. On the window's thread.
     void ForgetControl(MControl* control);
-    MControl* GetFocusControl() const { return focus_; }
-    MControl* GetHoverControl() const { return hover_; }
+    // Window's thread only.
+    MControl* GetFocusControl() const;
+    MControl* GetHoverControl() const;
     // The old focus control loses the focus mark, the new one gets it.
     void SetFocusControl(MControl* control);
     // The next (previous) visible, enabled tab stop after (before) the focus control,
@@ -168,6 +178,21 @@ public:
     // Runs the registered controls' OnTimer on the timer thread.
     void OnMTimer(unsigned id) override;
 
+    // Handlers a window may call for these messages; the routing does not.
+    int OnCreate(CREATESTRUCTW* create);
+    int OnSize(unsigned type, int width, int height);
+    int OnMouseHover(unsigned flags, long point);
+    int OnNcHitTest(CPoint point);
+    int OnNcCalcSize(int calcValidRects, NCCALCSIZE_PARAMS* params);
+    int OnWindowPosChanging(WINDOWPOS* position);
+    // Refreshes the frame and sends the window its move and size messages again.
+    int OnWindowPosChanged(WINDOWPOS* position);
+    int OnNcPaint();
+    int OnDestroy();
+    // Applies the size limits: minimum tracking size, maximum tracking and maximised
+    // size, each where it is above 0; returns 1.
+    int OnGetMinMaxInfo(MINMAXINFO* info) const;
+
     // Message panel.
     void SetMessage(const std::wstring& text, CRect rect, MsgLevel level);
     void SetProgress(int progress, const std::wstring& text, CRect rect);
@@ -238,41 +263,24 @@ protected:
     int OnKeyDown(unsigned key, long lParam);
     int OnKeyUp(unsigned key, long lParam);
     int OnNcActivate(int active);
-    void OnGetMinMaxInfo(MINMAXINFO* info) const;
 
 private:
-    // While a routed call runs, controls removed from the lists are kept alive until
-    // it returns: the control on the stack may be the one removed (a button whose
-    // click handler deletes it, a timer that deletes its control).
-    class RoutingScope {
-    public:
-        explicit RoutingScope(PaintManager& manager);
-        ~RoutingScope();
-        RoutingScope(const RoutingScope&) = delete;
-        RoutingScope& operator=(const RoutingScope&) = delete;
-
-    private:
-        PaintManager& manager_;
-    };
     using ControlRoute = int (MControl::*)(unsigned, CPoint);
     int RoutePress(unsigned flags, CPoint point, ControlRoute route, bool left);
     int RouteRelease(unsigned flags, CPoint point, ControlRoute route, bool left);
     int RouteDoubleClick(unsigned flags, CPoint point, ControlRoute route);
-    // The Tab walk over the normal controls in `order`.
-    template <typename Order>
-    MControl* FocusableFrom(Order order);
+    // The Tab walk over the normal controls in `order` (a copy of the list).
+    // `first` is the first normal control, put under the keys when nothing is.
+    MControl* FocusableFrom(const std::vector<MControl*>& order, MControl* first);
+    // The hover control unless it has been removed meanwhile.
+    MControl* Hover() const;
     void DispatchControlTimers(UINT id);
     // Stops and forgets the control timers `match` picks.
     void StopTimersWhere(const std::function<bool(const WindowTimerTable::Record&)>& match);
-    // Deletes `control` now, or when the routed call on the stack returns.
-    void Dispose(std::unique_ptr<MControl> control);
-    // Forgets and deletes a control taken out of its list, on the window's thread.
-    void LetGo(std::unique_ptr<MControl> control);
-    // A tick of a manager without a window: no thread to hand removals to.
-    bool RemovalRefused() const;
-    // Forgets and deletes the controls removed on other threads; does nothing off
-    // the window's thread.
-    void DisposeHandedOff();
+    // Posted to the window when removed controls wait for its thread.
+    static UINT DeleteRemovedMessage();
+    // On the window's thread, or there is no window: removed controls may go here.
+    bool MayDeleteHere() const;
     bool HasWindow() const;
     // Takes `image` as the background; 1 when it has pixels to draw.
     int KeepBackground(Gdiplus::Image* image);
@@ -280,9 +288,6 @@ private:
     // `onDC` is the paint's graphics on the image's memory DC.
     void PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onDC, int width, int height);
     void DrawControls(HDC& dc, CRect clip);
-    void ClearList(ControlList& list, std::recursive_mutex& lock);
-    // Unregisters `control` and the controls inside it from the multimedia ticks.
-    void DropTimedControls(MControl* control);
 
     // First in, last out: GDI+ outlives every GDI+ object below, whatever order the
     // program shuts its own start-up down in.
@@ -320,31 +325,16 @@ private:
     MControl* focus_ = nullptr;
     int tooltipControlId_ = 0;
     TooltipWindow tooltip_;
-    int routingDepth_ = 0;
-    ControlList disposed_;
     enumBackMode backMode_ = BackModeStretch;
     int backFrame_ = 4;
     FontStore fonts_;
     ImageCache images_;
-    // Critical sections in spirit: re-entered by the thread holding them. The area
-    // lock is taken before the control lock when both are needed.
-    std::recursive_mutex areaLock_;
-    std::recursive_mutex controlLock_;
-    ControlList areas_;
-    ControlList controls_;
+    std::unique_ptr<ControlLists> lists_;
     // Read by ticks on the timer thread.
     std::atomic<unsigned> mtimerId_{0};
-    // Taken alone: a tick holds it while the controls it runs take the area and
-    // control locks to report their updates.
-    std::mutex mtimerLock_;
-    std::vector<MControl*> mtimerControls_;
-    // The thread running a tick of this manager, 0 between ticks.
-    std::atomic<DWORD> tickThread_{0};
-    // Controls removed on another thread, waiting for the window's thread.
-    std::mutex handedOffLock_;
-    ControlList handedOff_;
+    std::unique_ptr<ControlTicker> ticker_;
     // Re-entered when a control's tick sets or stops a timer.
-    std::recursive_mutex timerLock_;
+    RankedMutex<std::recursive_mutex> timerLock_{LockRank::WindowTimers, "window timers"};
     WindowTimerTable timers_;
 };
 

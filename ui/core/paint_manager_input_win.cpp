@@ -1,7 +1,11 @@
 #include <windowsx.h>
 
-#include "controls/mcontrol.h"
+#include <algorithm>
+
 #include "core/paint_manager.h"
+
+#include "core/control_lists.h"
+#include "core/mcontrol.h"
 
 namespace Orvik {
 
@@ -16,18 +20,6 @@ constexpr unsigned kCtrlCode = 0x11;
 constexpr unsigned kShiftCode = 0x10;
 
 CPoint PointOf(LPARAM lParam) { return CPoint{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
-
-// Posted to the window when controls removed on another thread wait for its thread.
-UINT HandOffMessage() {
-    static const UINT message = ::RegisterWindowMessageW(L"Orvik.PaintManager.DisposeHandedOff");
-    return message;
-}
-
-// This thread is not the one `window` belongs to.
-bool AwayFrom(HWND window) {
-    return window != nullptr && ::IsWindow(window) &&
-           ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId();
-}
 
 bool Inside(const CRect& rect, CPoint point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
@@ -49,7 +41,7 @@ unsigned ModifierCode() {
 }
 
 bool Focusable(MControl* control) {
-    return control != nullptr && control->IsVisible() && control->IsEnabled() && control->IsTabStop();
+    return control != nullptr && !control->IsRemoved() && control->IsVisible() && control->IsEnabled() && control->IsTabStop();
 }
 
 // A control under the pointer that takes it.
@@ -60,66 +52,15 @@ bool Takes(MControl* control, unsigned flags, CPoint point) {
 
 }  // namespace
 
-PaintManager::RoutingScope::RoutingScope(PaintManager& manager) : manager_(manager) { ++manager_.routingDepth_; }
-
-PaintManager::RoutingScope::~RoutingScope() {
-    if (--manager_.routingDepth_ == 0) {
-        manager_.disposed_.clear();
-    }
-}
-
-void PaintManager::Dispose(std::unique_ptr<MControl> control) {
-    if (routingDepth_ > 0) {
-        disposed_.push_back(std::move(control));
-    }
-}
-
-bool PaintManager::RemovalRefused() const { return !HasWindow() && tickThread_ == ::GetCurrentThreadId(); }
-
-// Off the window's thread the hover, focus and timer state cannot be touched, and a
-// tick could not wait for itself to drop its own controls.
-void PaintManager::LetGo(std::unique_ptr<MControl> control) {
-    if (AwayFrom(window_)) {
-        {
-            const std::lock_guard hold(handedOffLock_);
-            handedOff_.push_back(std::move(control));
-        }
-        // A window destroyed first deletes them when it releases its data.
-        ::PostMessageW(window_, HandOffMessage(), 0, 0);
-        return;
-    }
-    ForgetControl(control.get());
-    Dispose(std::move(control));
-}
-
-void PaintManager::DisposeHandedOff() {
-    if (tickThread_ == ::GetCurrentThreadId() || AwayFrom(window_)) {
-        return;
-    }
-    ControlList handedOff;
-    {
-        const std::lock_guard hold(handedOffLock_);
-        handedOff.swap(handedOff_);
-    }
-    for (auto& control : handedOff) {
-        ForgetControl(control.get());
-        Dispose(std::move(control));
-    }
-}
-
 LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const RoutingScope routing(*this);
-    if (message == HandOffMessage()) {
-        DisposeHandedOff();
+    // Controls removed while the message is handled are deleted after it.
+    const ControlLists::Walk walk(*lists_);
+    if (message == DeleteRemovedMessage()) {
         return 1;
     }
-    {
-        const std::lock_guard hold(controlLock_);
-        // By index: a control may remove controls while it looks at the message.
-        for (size_t i = 0; i < controls_.size(); ++i) {
-            if (controls_[i]->OnWindowMessage(message, wParam, lParam) != 0) {
-                return 0;
-            }
+    for (MControl* control : lists_->NormalNow()) {
+        if (!control->IsRemoved() && control->OnWindowMessage(message, wParam, lParam) != 0) {
+            return 0;
         }
     }
     const auto flags = static_cast<unsigned>(wParam);
@@ -180,6 +121,7 @@ LRESULT PaintManager::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam
 }
 
 int PaintManager::PreTranslateMessage(MSG* message) {
+    const ControlLists::Walk walk(*lists_);
     switch (message->message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -218,9 +160,9 @@ int PaintManager::OnMouseMove(unsigned flags, CPoint point) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE | TME_HOVER, window_, kHoverTime};
         tracking_ = ::TrackMouseEvent(&track) ? 1 : 0;
     }
-    if (hover_ != nullptr) {
-        if (hover_->PtInRect(point) && hover_->OnCheckMouseResponse(flags, point) && tracking_) {
-            hover_->OnMouseMove(flags, point);
+    if (MControl* hover = Hover()) {
+        if (hover->PtInRect(point) && hover->OnCheckMouseResponse(flags, point) && tracking_) {
+            hover->OnMouseMove(flags, point);
             return 1;
         }
         ClearTooltip();
@@ -233,16 +175,14 @@ int PaintManager::OnMouseMove(unsigned flags, CPoint point) {
         return 1;
     }
     MControl* under = nullptr;
-    {
-        const std::lock_guard hold(controlLock_);
-        for (size_t i = 0; i < controls_.size(); ++i) {
-            MControl* control = controls_[i].get();
-            control->OnMouseMove(flags, point);
-            // The control may have removed itself or others; look again.
-            if (i < controls_.size() && controls_[i].get() == control && control->PtInRect(point) &&
-                control->GetRresponse()) {
-                under = control;
-            }
+    for (MControl* control : lists_->NormalNow()) {
+        if (control->IsRemoved()) {
+            continue;
+        }
+        control->OnMouseMove(flags, point);
+        // The control may have removed itself meanwhile.
+        if (!control->IsRemoved() && control->PtInRect(point) && control->GetRresponse()) {
+            under = control;
         }
     }
     hover_ = under;
@@ -255,7 +195,7 @@ int PaintManager::OnMouseLeave(unsigned, long) {
     if (leftHeld_) {
         return 1;
     }
-    if (MControl* left = hover_) {
+    if (MControl* left = Hover()) {
         hover_ = nullptr;
         left->OnMouseMove(0, kNowhere);
     }
@@ -274,13 +214,12 @@ int PaintManager::OnMouseWheel(unsigned, short delta, CPoint screenPoint) {
     const unsigned direction = steps <= 0 ? 1 : 0;
     bool taken = false;
     for (int step = 0; step < (steps < 0 ? -steps : steps); ++step) {
-        if (hover_ != nullptr && hover_->OnScroll(1, direction, point)) {
+        if (MControl* hover = Hover(); hover != nullptr && hover->OnScroll(1, direction, point)) {
             taken = true;
             continue;
         }
-        const std::lock_guard hold(controlLock_);
-        for (size_t i = 0; i < controls_.size(); ++i) {
-            if (controls_[i]->OnScroll(1, direction, point)) {
+        for (MControl* control : lists_->NormalNow()) {
+            if (!control->IsRemoved() && control->OnScroll(1, direction, point)) {
                 taken = true;
                 break;
             }
@@ -290,18 +229,19 @@ int PaintManager::OnMouseWheel(unsigned, short delta, CPoint screenPoint) {
 }
 
 int PaintManager::RoutePress(unsigned flags, CPoint point, ControlRoute route, bool left) {
-    if (focus_ != hover_ && focus_ != nullptr) {
+    MControl* const hover = Hover();
+    if (focus_ != hover && focus_ != nullptr) {
         focus_->SetControlFocus(0);
         focus_ = nullptr;
     }
-    if (hover_ != nullptr && Takes(hover_, flags, point)) {
+    if (hover != nullptr && Takes(hover, flags, point)) {
         if (left) {
             leftHeld_ = 1;
         }
-        focus_ = hover_;
-        const int handled = (hover_->*route)(flags, point);
+        focus_ = hover;
+        const int handled = (hover->*route)(flags, point);
         // The control may have gone meanwhile; then there is nothing to ask.
-        if (!captured_ && (hover_ == nullptr || hover_->OnCheckMouseResponse(flags, point))) {
+        if (!captured_ && (hover->IsRemoved() || hover->OnCheckMouseResponse(flags, point))) {
             SetCapture();
             captured_ = 1;
             return 1;
@@ -326,7 +266,7 @@ int PaintManager::RouteRelease(unsigned flags, CPoint point, ControlRoute route,
     if (left) {
         leftHeld_ = 0;
     }
-    MControl* released = hover_;
+    MControl* released = Hover();
     if (released == nullptr) {
         return 1;
     }
@@ -343,7 +283,7 @@ int PaintManager::RouteRelease(unsigned flags, CPoint point, ControlRoute route,
 }
 
 int PaintManager::RouteDoubleClick(unsigned flags, CPoint point, ControlRoute route) {
-    MControl* clicked = hover_;
+    MControl* clicked = Hover();
     if (clicked == nullptr || !clicked->IsVisible() || !clicked->GetRresponse()) {
         return 1;
     }
@@ -381,12 +321,11 @@ int PaintManager::OnRButtonDblClk(unsigned flags, CPoint point) {
 
 int PaintManager::OnKeyDown(unsigned key, long) {
     const unsigned code = ModifierCode();
-    if (hover_ != nullptr && hover_->OnKeyDown(key, 1, code)) {
+    if (MControl* hover = Hover(); hover != nullptr && hover->OnKeyDown(key, 1, code)) {
         return 1;
     }
-    const std::lock_guard hold(controlLock_);
-    for (size_t i = 0; i < controls_.size(); ++i) {
-        if (controls_[i]->OnKeyDown(key, 1, code)) {
+    for (MControl* control : lists_->NormalNow()) {
+        if (!control->IsRemoved() && control->OnKeyDown(key, 1, code)) {
             break;
         }
     }
@@ -404,7 +343,7 @@ int PaintManager::OnNcActivate(int active) {
             captured_ = 0;
             ReleaseCapture();
         }
-        MControl* hover = hover_;
+        MControl* hover = Hover();
         hover_ = nullptr;
         if (leftHeld_) {
             leftHeld_ = 0;
@@ -421,7 +360,7 @@ int PaintManager::OnNcActivate(int active) {
     return 1;
 }
 
-void PaintManager::OnGetMinMaxInfo(MINMAXINFO* info) const {
+int PaintManager::OnGetMinMaxInfo(MINMAXINFO* info) const {
     if (minSize_.cx > 0) {
         info->ptMinTrackSize.x = minSize_.cx;
     }
@@ -436,6 +375,34 @@ void PaintManager::OnGetMinMaxInfo(MINMAXINFO* info) const {
         info->ptMaxTrackSize.y = maxSize_.cy;
         info->ptMaxSize.y = maxSize_.cy;
     }
+    return 1;
+}
+
+int PaintManager::OnCreate(CREATESTRUCTW*) { return 1; }
+int PaintManager::OnSize(unsigned, int, int) { return 1; }
+int PaintManager::OnMouseHover(unsigned, long) { return 1; }
+int PaintManager::OnNcHitTest(CPoint) { return 1; }
+int PaintManager::OnNcCalcSize(int, NCCALCSIZE_PARAMS*) { return 1; }
+int PaintManager::OnWindowPosChanging(WINDOWPOS*) { return 1; }
+int PaintManager::OnNcPaint() { return 1; }
+int PaintManager::OnDestroy() { return 1; }
+
+int PaintManager::OnWindowPosChanged(WINDOWPOS*) {
+    if (!HasWindow()) {
+        return 1;
+    }
+    ::SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // As the default handling does: the client's origin in the parent's terms (the
+    // screen for a top-level window) and the client's size.
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    POINT origin{0, 0};
+    ::MapWindowPoints(window_, ::GetParent(window_), &origin, 1);
+    ::SendMessageW(window_, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
+    const WPARAM state = ::IsIconic(window_) ? SIZE_MINIMIZED : ::IsZoomed(window_) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    ::SendMessageW(window_, WM_SIZE, state, MAKELPARAM(client.right, client.bottom));
+    return 1;
 }
 
 void PaintManager::SetCapture() {
@@ -450,11 +417,9 @@ void PaintManager::ReleaseCapture() {
     }
 }
 
-template <typename Order>
-MControl* PaintManager::FocusableFrom(Order order) {
+MControl* PaintManager::FocusableFrom(const std::vector<MControl*>& order, MControl* first) {
     bool metFocus = false;
-    for (auto it = order.first; it != order.second; ++it) {
-        MControl* control = it->get();
+    for (MControl* control : order) {
         if (metFocus && Focusable(control)) {
             return control;
         }
@@ -466,25 +431,29 @@ MControl* PaintManager::FocusableFrom(Order order) {
         return nullptr;
     }
     // Starting over also puts the first control under the keys when none is.
-    if (hover_ == nullptr && !controls_.empty()) {
-        hover_ = controls_.front().get();
+    if (Hover() == nullptr && first != nullptr) {
+        hover_ = first;
     }
-    for (auto it = order.first; it != order.second; ++it) {
-        if (Focusable(it->get())) {
-            return it->get();
+    for (MControl* control : order) {
+        if (Focusable(control)) {
+            return control;
         }
     }
     return nullptr;
 }
 
 MControl* PaintManager::GetNextFocusableControl() {
-    const std::lock_guard hold(controlLock_);
-    return FocusableFrom(std::pair{controls_.begin(), controls_.end()});
+    const ControlLists::Walk walk(*lists_);
+    const std::vector<MControl*> order = lists_->NormalNow();
+    return FocusableFrom(order, order.empty() ? nullptr : order.front());
 }
 
 MControl* PaintManager::GetPrevFocusableControl() {
-    const std::lock_guard hold(controlLock_);
-    return FocusableFrom(std::pair{controls_.rbegin(), controls_.rend()});
+    const ControlLists::Walk walk(*lists_);
+    std::vector<MControl*> order = lists_->NormalNow();
+    MControl* const first = order.empty() ? nullptr : order.front();
+    std::reverse(order.begin(), order.end());
+    return FocusableFrom(order, first);
 }
 
 void PaintManager::SetTooltip(const wchar_t* text, CRect) {

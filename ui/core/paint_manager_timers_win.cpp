@@ -1,5 +1,7 @@
-#include "controls/mcontrol.h"
 #include "core/paint_manager.h"
+
+#include "core/control_lists.h"
+#include "core/mcontrol.h"
 
 namespace Orvik {
 
@@ -94,7 +96,7 @@ void PaintManager::OnTimer(UINT id) {
 }
 
 void PaintManager::DispatchControlTimers(UINT id) {
-    const RoutingScope routing(*this);
+    const ControlLists::Walk walk(*lists_);
     std::vector<WindowTimerTable::Record> due;
     {
         const std::lock_guard hold(timerLock_);
@@ -108,7 +110,7 @@ void PaintManager::DispatchControlTimers(UINT id) {
             const WindowTimerTable::Record* record = timers_.Find(tick.control, tick.key);
             stillDue = record != nullptr && !record->stopped && record->id == id;
         }
-        if (stillDue) {
+        if (stillDue && !tick.control->IsRemoved()) {
             tick.control->OnTimer();
         }
     }

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <optional>
 
-#include "controls/mcontrol.h"
+#include "core/control_lists.h"
+#include "core/control_ticker.h"
 #include "core/manager.h"
+#include "core/mcontrol.h"
 #include "core/offscreen_image_win.h"
 #include "core/paint_layers_win.h"
 #include "core/rect_win.h"
@@ -87,7 +89,23 @@ std::vector<uint32_t> DrawnAtOwnSize(Gdiplus::Image& image, int width, int heigh
 
 }  // namespace
 
-PaintManager::PaintManager() {
+UINT PaintManager::DeleteRemovedMessage() {
+    static const UINT message = ::RegisterWindowMessageW(L"Orvik.PaintManager.DeleteRemoved");
+    return message;
+}
+
+PaintManager::PaintManager()
+    : lists_(std::make_unique<ControlLists>(ControlLists::Hooks{
+          [this](MControl* control) { ticker_->Drop(control); },
+          [this](MControl* control) { ForgetControl(control); },
+          [this] { return MayDeleteHere(); },
+          [this] {
+              if (HWND window = window_) {
+                  ::PostMessageW(window, DeleteRemovedMessage(), 0, 0);
+              }
+          },
+      })),
+      ticker_(std::make_unique<ControlTicker>(*lists_)) {
     // The message panel's own timers are never handed to controls.
     for (const unsigned id : {MessagePanel::kHoldTimer, MessagePanel::kFadeTimer, MessagePanel::kProgressTimer}) {
         timers_.Reserve(id);
@@ -158,97 +176,64 @@ int PaintManager::PostNcDestroy() {
     return 1;
 }
 
-MControl* PaintManager::AddAreaControl(std::unique_ptr<MControl> control) {
-    const std::lock_guard hold(areaLock_);
-    areas_.push_back(std::move(control));
-    return areas_.back().get();
-}
+MControl* PaintManager::AddAreaControl(std::unique_ptr<MControl> control) { return lists_->AddArea(std::move(control)); }
 
-MControl* PaintManager::AddControl(std::unique_ptr<MControl> control) {
-    const std::lock_guard hold(controlLock_);
-    controls_.push_back(std::move(control));
-    return controls_.back().get();
-}
+MControl* PaintManager::AddControl(std::unique_ptr<MControl> control) { return lists_->Add(std::move(control)); }
 
-MControl* PaintManager::GetControl(unsigned id) {
-    for (ControlList* list : {&controls_, &areas_}) {
-        for (const auto& control : *list) {
-            if (control->GetControlID() == id) {
-                return control.get();
-            }
-            if (MControl* found = control->GetControl(id)) {
-                return found;
-            }
-        }
-    }
-    return nullptr;
-}
+MControl* PaintManager::GetControl(unsigned id) { return lists_->Find(id); }
 
-// Controls leave their list under its lock and are forgotten and deleted outside
-// it: forgetting waits for a multimedia tick, which may be waiting for that lock.
-void PaintManager::RemoveControl(MControl* control) {
-    if (RemovalRefused()) {
-        return;
-    }
-    std::unique_ptr<MControl> removed;
-    {
-        const std::lock_guard hold(controlLock_);
-        const auto found = std::find_if(controls_.begin(), controls_.end(),
-                                        [control](const auto& entry) { return entry.get() == control; });
-        if (found == controls_.end()) {
-            return;
-        }
-        removed = std::move(*found);
-        controls_.erase(found);
-    }
-    LetGo(std::move(removed));
-}
+PaintManager::ControlList* PaintManager::GetControls() { return &lists_->Normal(); }
 
-void PaintManager::ClearList(ControlList& list, std::recursive_mutex& lock) {
-    if (RemovalRefused()) {
-        return;
-    }
-    ControlList removed;
-    {
-        const std::lock_guard hold(lock);
-        removed.swap(list);
-    }
-    for (auto& control : removed) {
-        LetGo(std::move(control));
-    }
-}
+void PaintManager::RemoveControl(MControl* control) { lists_->Remove(control); }
 
-void PaintManager::ClearAreaControls() { ClearList(areas_, areaLock_); }
-void PaintManager::ClearControls() { ClearList(controls_, controlLock_); }
+void PaintManager::ClearAreaControls() { lists_->ClearAreas(); }
+void PaintManager::ClearControls() { lists_->ClearNormal(); }
 
 void PaintManager::ClearAllControls() {
     ClearAreaControls();
     ClearControls();
-    DisposeHandedOff();
+    lists_->DeleteRetired();
+}
+
+void PaintManager::RetireControl(std::unique_ptr<MControl> control) { lists_->Retire(std::move(control)); }
+
+bool PaintManager::MayDeleteHere() const {
+    const HWND window = window_;
+    return window == nullptr || !::IsWindow(window) ||
+           ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId();
 }
 
 void PaintManager::ForgetControl(MControl* control) {
     if (control == nullptr) {
         return;
     }
-    if (focus_ != nullptr && (focus_ == control || control->Contains(focus_))) {
+    const auto goes = [control](const MControl* other) {
+        return other != nullptr && (other == control || control->Contains(other));
+    };
+    if (goes(focus_)) {
         focus_->SetControlFocus(0);
         focus_ = nullptr;
     }
-    if (hover_ != nullptr && (hover_ == control || control->Contains(hover_))) {
+    if (goes(hover_)) {
+        // A press it took keeps the mouse no longer.
+        if (captured_) {
+            captured_ = 0;
+            ReleaseCapture();
+        }
+        leftHeld_ = 0;
         hover_ = nullptr;
+        ClearTooltip();
     }
-    StopTimersWhere([control](const WindowTimerTable::Record& record) {
-        return record.control == control || control->Contains(record.control);
-    });
-    DropTimedControls(control);
+    StopTimersWhere(
+        [&goes](const WindowTimerTable::Record& record) { return goes(static_cast<const MControl*>(record.control)); });
+    ticker_->Drop(control);
 }
 
-void PaintManager::DropTimedControls(MControl* control) {
-    const std::lock_guard hold(mtimerLock_);
-    std::erase_if(mtimerControls_,
-                  [control](MControl* timed) { return timed == control || control->Contains(timed); });
-}
+MControl* PaintManager::GetFocusControl() const { return focus_ != nullptr && !focus_->IsRemoved() ? focus_ : nullptr; }
+
+MControl* PaintManager::GetHoverControl() const { return Hover(); }
+
+MControl* PaintManager::Hover() const { return hover_ != nullptr && !hover_->IsRemoved() ? hover_ : nullptr; }
 
 void PaintManager::SetMTimer(unsigned elapse) { mtimerId_ = SetTimer(elapse, L"", 0); }
 
@@ -265,31 +250,17 @@ void PaintManager::KillMTimer() {
 }
 
 int PaintManager::AddMTimer(MControl* control) {
-    const std::lock_guard hold(mtimerLock_);
-    mtimerControls_.push_back(control);
+    ticker_->Add(control);
     return 1;
 }
 
-int PaintManager::DeleteFSTimer(MControl* control) {
-    const std::lock_guard hold(mtimerLock_);
-    const auto found = std::find(mtimerControls_.begin(), mtimerControls_.end(), control);
-    if (found == mtimerControls_.end()) {
-        return 0;
-    }
-    mtimerControls_.erase(found);
-    return 1;
-}
+int PaintManager::DeleteFSTimer(MControl* control) { return ticker_->RemoveFirst(control) ? 1 : 0; }
 
 void PaintManager::OnMTimer(unsigned id) {
     if (id == 0 || id != mtimerId_) {
         return;
     }
-    const std::lock_guard hold(mtimerLock_);
-    tickThread_ = ::GetCurrentThreadId();
-    for (MControl* control : mtimerControls_) {
-        control->OnTimer();
-    }
-    tickThread_ = 0;
+    ticker_->Tick();
 }
 
 void PaintManager::SetFocusControl(MControl* control) {
@@ -386,34 +357,29 @@ long PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control) {
     if (control == nullptr) {
         return 0;
     }
+    const ControlLists::Walk walk(*lists_);
+    if (redraw) {
+        control->SetUpdate(0, fillColor_);
+    }
     CRect area = rect;
-    {
-        // Ticks report from the timer thread while the painting thread reads the stale
-        // marks under these locks: no mark changes half-way through a paint.
-        const std::lock_guard holdAreas(areaLock_);
-        const std::lock_guard holdControls(controlLock_);
-        if (redraw) {
-            control->SetUpdate(0, fillColor_);
-        }
-        if (attached_) {
-            std::vector<MControl*> order;
-            std::vector<StackedControl> stack;
-            std::optional<size_t> changed;
-            for (ControlList* list : {&areas_, &controls_}) {
-                for (const auto& entry : *list) {
-                    if (entry.get() == control && !changed) {
-                        changed = order.size();
-                    }
-                    order.push_back(entry.get());
-                    stack.push_back({entry->GetRect(), entry->IsVisible() != 0});
-                }
+    if (attached_) {
+        // The stack as it is now: a control removed meanwhile is drawn no more and
+        // needs no mark.
+        const std::vector<MControl*> order = lists_->AllNow();
+        std::vector<StackedControl> stack;
+        stack.reserve(order.size());
+        std::optional<size_t> changed;
+        for (size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == control && !changed) {
+                changed = i;
             }
-            const UpdateSpread spread = SpreadUpdate(stack, changed, rect);
-            for (const size_t index : spread.redrawn) {
-                order[index]->SetUpdate(0, fillColor_);
-            }
-            area = spread.area;
+            stack.push_back({order[i]->GetRect(), order[i]->IsVisible() != 0 && !order[i]->IsRemoved()});
         }
+        const UpdateSpread spread = SpreadUpdate(stack, changed, rect);
+        for (const size_t index : spread.redrawn) {
+            order[index]->SetUpdate(0, fillColor_);
+        }
+        area = spread.area;
     }
     InvalidateRect(area, 0);
     return 0;
@@ -451,14 +417,8 @@ void PaintManager::PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onD
 }
 
 void PaintManager::DrawControls(HDC& dc, CRect clip) {
-    {
-        const std::lock_guard hold(areaLock_);
-        for (const auto& control : areas_) {
-            control->Draw(dc, clip);
-        }
-    }
-    const std::lock_guard hold(controlLock_);
-    for (const auto& control : controls_) {
+    const ControlLists::Walk walk(*lists_);
+    for (MControl* control : lists_->AllNow()) {
         control->Draw(dc, clip);
     }
 }
@@ -492,16 +452,19 @@ int PaintManager::PaintFrame() {
             HDC dc = image.DC();
             {
                 const SavedDCState saved(dc);
+                const CRect client{0, 0, width, height};
+                // UpdateLayeredWindow shows the whole image, whatever was invalid: every
+                // pixel is drawn afresh, or the ones outside the update rectangle stay
+                // transparent holes.
                 if (layered_) {
-                    image.Pixels().Clear(update);
+                    image.Pixels().Clear(client);
                 }
                 Gdiplus::Graphics graphics(dc);
                 PaintBackground(image, graphics, width, height);
                 graphics.Flush(Gdiplus::FlushIntentionSync);
-                const CRect client{0, 0, width, height};
                 DrawControls(dc, layered_ ? client : update);
                 if (layered_) {
-                    image.Pixels().FixUpAlpha(update);
+                    image.Pixels().FixUpAlpha(client);
                 }
                 if (drawInfo_) {
                     POINT cursor{};

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "canvas_win.h"
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/mobject.h"
 #include "core/rect.h"
 

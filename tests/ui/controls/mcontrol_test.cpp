@@ -1,4 +1,4 @@
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 
 #include <gtest/gtest.h>
 

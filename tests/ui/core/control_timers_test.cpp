@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "gdiplus_session.h"
 #include "test_controls_win.h"
 #include "test_dialog_win.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "desktop_input_win.h"
 #include "gdiplus_session.h"
 #include "test_controls_win.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "canvas_win.h"
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/manager.h"
 #include "gdiplus_session.h"
 #include "painted_window_win.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "gdiplus_session.h"
 #include "painted_window_win.h"
 #include "test_controls_win.h"

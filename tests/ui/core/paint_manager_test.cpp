@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "canvas_win.h"
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 #include "core/gdiplus_hold_win.h"
 #include "core/manager.h"
 #include "core/rect_win.h"

@@ -271,7 +271,8 @@ TEST_F(ThreadStress, InputAndTicksTogetherWhileHandlersRemoveControls) {
         DesktopInput::Wheel(-WHEEL_DELTA * 2);
         DesktopInput::Button(MOUSEEVENTF_RIGHTDOWN);
         DesktopInput::Button(MOUSEEVENTF_RIGHTUP);
-        DesktopInput::MoveTo(dialog.Screen(60 + 100 * static_cast<int>(round % 3), 50));
+        // Beside both children, so the box itself takes the press.
+        DesktopInput::MoveTo(dialog.Screen(90 + 100 * static_cast<int>(round % 3), 30));
         DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
         DesktopInput::Button(MOUSEEVENTF_LEFTUP);
         DesktopInput::MoveTo(dialog.Screen(60, 140));

@@ -1,4 +1,4 @@
-#include "controls/mcontrol.h"
+#include "core/mcontrol.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,7 +29,9 @@ const NamedCursor kCursors[] = {
 MControl::MControl(MObject* owner, unsigned id, CRect rect, int visible, int enabled, int response)
     : owner_(owner), id_(id), rect_(rect), visible_(visible), enabled_(enabled), response_(response) {}
 
-MControl::~MControl() { RemoveAllControl(); }
+// The children go with their parent: removing it marked them removed and made the
+// manager let go of them too.
+MControl::~MControl() = default;
 
 const wchar_t* MControl::GetClassNameW() const { return L"MControl"; }
 
@@ -38,8 +40,7 @@ void MControl::InitControl(PaintManager*) {}
 int MControl::PtInRect(CPoint point) { return visible_ && Inside(rect_, point) ? 1 : 0; }
 
 int MControl::DrawSubControls(HDC& dc, CRect clip) {
-    const std::lock_guard hold(childLock_);
-    for (const auto& child : children_) {
+    for (MControl* child : ChildrenNow()) {
         if (child->visible_) {
             child->Draw(dc, clip);
         }
@@ -51,8 +52,7 @@ int MControl::IsDraw(CPoint) { return 0; }
 
 void MControl::SetUpdate(int current, DWORD color) {
     rendered_ = current;
-    const std::lock_guard hold(childLock_);
-    for (const auto& child : children_) {
+    for (MControl* child : ChildrenNow()) {
         if (Intersects(child->rect_, rect_)) {
             child->SetUpdate(current, color);
         }
@@ -61,8 +61,7 @@ void MControl::SetUpdate(int current, DWORD color) {
 
 int MControl::SetControlFocus(int focus) {
     if (focus == 0) {
-        const std::lock_guard hold(childLock_);
-        for (const auto& child : children_) {
+        for (MControl* child : ChildrenNow()) {
             child->SetControlFocus(0);
         }
     }
@@ -236,10 +235,10 @@ void MControl::SetTooltipCtrlID(int) {}
 int MControl::GetTooltipCtrlID() const { return 0; }
 
 MControl* MControl::GetControl(unsigned id) {
-    for (ControlList* list : {&children_, &areaChildren_}) {
-        for (const auto& child : *list) {
+    for (const auto& list : {ChildrenNow(), AreaChildrenNow()}) {
+        for (MControl* child : list) {
             if (child->id_ == id) {
-                return child.get();
+                return child;
             }
             if (MControl* found = child->GetControl(id)) {
                 return found;
@@ -249,8 +248,14 @@ MControl* MControl::GetControl(unsigned id) {
     return nullptr;
 }
 
+// Nests the child locks from parent to child, the one way they may nest; removed
+// children count, so a removal lets go of everything that goes with the control.
 bool MControl::Contains(const MControl* control) {
-    for (ControlList* list : {&children_, &areaChildren_}) {
+    if (control == nullptr) {
+        return false;
+    }
+    for (auto [list, lock] : {std::pair{&children_, &childLock_}, std::pair{&areaChildren_, &areaLock_}}) {
+        const std::lock_guard hold(*lock);
         for (const auto& child : *list) {
             if (child.get() == control || child->Contains(control)) {
                 return true;
@@ -260,18 +265,44 @@ bool MControl::Contains(const MControl* control) {
     return false;
 }
 
-void MControl::Forget(MControl* child) {
-    if (manager_ != nullptr) {
-        manager_->ForgetControl(child);
-    }
-    if (hot_ == child) {
-        hot_ = nullptr;
+void MControl::MarkRemoved() {
+    removed_ = true;
+    for (auto [list, lock] : {std::pair{&children_, &childLock_}, std::pair{&areaChildren_, &areaLock_}}) {
+        const std::lock_guard hold(*lock);
+        for (const auto& child : *list) {
+            child->MarkRemoved();
+        }
     }
 }
 
-// Children leave their list under its lock and are forgotten and deleted outside
-// it: the manager's forgetting waits for a multimedia tick, which may be running
-// this control's OnTimer and so waiting for the child lock.
+std::vector<MControl*> MControl::ChildrenNow() {
+    const std::lock_guard hold(childLock_);
+    std::vector<MControl*> now;
+    now.reserve(children_.size());
+    for (const auto& child : children_) {
+        now.push_back(child.get());
+    }
+    return now;
+}
+
+std::vector<MControl*> MControl::AreaChildrenNow() {
+    const std::lock_guard hold(areaLock_);
+    std::vector<MControl*> now;
+    now.reserve(areaChildren_.size());
+    for (const auto& child : areaChildren_) {
+        now.push_back(child.get());
+    }
+    return now;
+}
+
+void MControl::Retire(std::unique_ptr<MControl> child) {
+    MControl* expected = child.get();
+    hot_.compare_exchange_strong(expected, nullptr);
+    if (manager_ != nullptr) {
+        manager_->RetireControl(std::move(child));
+    }
+}
+
 int MControl::RemoveControl(MControl* child) {
     std::unique_ptr<MControl> removed;
     {
@@ -284,7 +315,7 @@ int MControl::RemoveControl(MControl* child) {
         removed = std::move(*found);
         children_.erase(found);
     }
-    Forget(removed.get());
+    Retire(std::move(removed));
     return 0;
 }
 
@@ -295,8 +326,8 @@ void MControl::RemoveAllControl() {
             const std::lock_guard hold(*lock);
             removed.swap(*list);
         }
-        for (const auto& child : removed) {
-            Forget(child.get());
+        for (auto& child : removed) {
+            Retire(std::move(child));
         }
     }
 }
@@ -312,13 +343,12 @@ void MControl::AddAreaControl(std::unique_ptr<MControl> child) {
 }
 
 void MControl::Draw(HDC& dc, CRect clip) {
-    if (!visible_ || !Intersects(rect_, clip)) {
+    if (!visible_ || removed_ || !Intersects(rect_, clip)) {
         return;
     }
     {
-        const std::lock_guard hold(areaLock_);
-        for (const auto& child : areaChildren_) {
-            if (Intersects(child->rect_, rect_)) {
+        for (MControl* child : AreaChildrenNow()) {
+            if (!child->removed_ && Intersects(child->rect_, rect_)) {
                 child->Draw(dc, clip);
             }
         }
@@ -342,13 +372,17 @@ CPoint MControl::PointFor(const MControl& child, CPoint original, CPoint adjuste
 }
 
 void MControl::PickHotChild(CPoint original, CPoint adjusted) {
-    const std::lock_guard hold(childLock_);
-    for (const auto& child : children_) {
+    for (MControl* child : ChildrenNow()) {
         const CPoint p = PointFor(*child, original, adjusted);
-        if (child->PtInRect(p) && child->visible_ && child->enabled_ && child->response_) {
-            hot_ = child.get();
+        if (!child->removed_ && child->PtInRect(p) && child->visible_ && child->enabled_ && child->response_) {
+            hot_ = child;
         }
     }
+}
+
+MControl* MControl::Hot() const {
+    MControl* hot = hot_;
+    return hot != nullptr && !hot->removed_ ? hot : nullptr;
 }
 
 void MControl::TakeFocus() {
@@ -363,14 +397,14 @@ int MControl::OnMouseMove(unsigned flags, CPoint point) {
     }
     CPoint adjusted = point;
     OnMousePointChange(adjusted);
-    if (hot_ != nullptr) {
-        const CPoint p = PointFor(*hot_, point, adjusted);
-        if ((hot_->PtInRect(p) && hot_->OnCheckMouseResponse(flags, p)) || pressedInside_) {
+    if (MControl* hot = Hot()) {
+        const CPoint p = PointFor(*hot, point, adjusted);
+        if ((hot->PtInRect(p) && hot->OnCheckMouseResponse(flags, p)) || pressedInside_) {
             // A press that started inside keeps the moves with the pressed child.
-            return hot_->OnMouseMove(flags, p) ? 1 : 0;
+            return hot->OnMouseMove(flags, p) ? 1 : 0;
         }
     }
-    MControl* const previous = hot_;
+    MControl* const previous = Hot();
     hot_ = nullptr;
     // The tip changes once as the pointer comes onto this control.
     if (!tooltip_.empty() && manager_ != nullptr && PtInRect(point) && OnCheckMouseResponse(flags, point) &&
@@ -382,19 +416,16 @@ int MControl::OnMouseMove(unsigned flags, CPoint point) {
     if (pressedInside_) {
         return result;
     }
-    {
-        const std::lock_guard hold(childLock_);
-        for (const auto& child : children_) {
-            const CPoint p = PointFor(*child, point, adjusted);
-            if (child->OnMouseMove(flags, p)) {
-                result = 1;
-                if (child->PtInRect(p)) {
-                    hot_ = child.get();
-                }
+    for (MControl* child : ChildrenNow()) {
+        const CPoint p = PointFor(*child, point, adjusted);
+        if (!child->removed_ && child->OnMouseMove(flags, p)) {
+            result = 1;
+            if (child->PtInRect(p)) {
+                hot_ = child;
             }
         }
     }
-    return hot_ != nullptr || previous != nullptr ? 1 : result;
+    return Hot() != nullptr || previous != nullptr ? 1 : result;
 }
 
 int MControl::RoutePress(unsigned flags, CPoint point, Route childRoute, Hook hook) {
@@ -405,8 +436,8 @@ int MControl::RoutePress(unsigned flags, CPoint point, Route childRoute, Hook ho
     OnMousePointChange(adjusted);
     pressedInside_ = Inside(rect_, adjusted) ? 1 : 0;
     PickHotChild(point, adjusted);
-    if (hot_ != nullptr) {
-        return (hot_->*childRoute)(flags, PointFor(*hot_, point, adjusted)) ? 1 : 0;
+    if (MControl* hot = Hot()) {
+        return (hot->*childRoute)(flags, PointFor(*hot, point, adjusted)) ? 1 : 0;
     }
     TakeFocus();
     return (this->*hook)(flags, point);
@@ -419,8 +450,8 @@ int MControl::RouteRelease(unsigned flags, CPoint point, Route childRoute, Hook 
     CPoint adjusted = point;
     OnMousePointChange(adjusted);
     pressedInside_ = 0;
-    if (hot_ != nullptr) {
-        return (hot_->*childRoute)(flags, PointFor(*hot_, point, adjusted)) ? 1 : 0;
+    if (MControl* hot = Hot()) {
+        return (hot->*childRoute)(flags, PointFor(*hot, point, adjusted)) ? 1 : 0;
     }
     return (this->*hook)(flags, point);
 }
@@ -433,15 +464,16 @@ int MControl::RouteDoubleClick(unsigned flags, CPoint point, Route childRoute, R
     CPoint adjusted = point;
     OnMousePointChange(adjusted);
     pressedInside_ = 0;
-    if (hot_ == nullptr) {
+    MControl* hot = Hot();
+    if (hot == nullptr) {
         // Without the double-click flag the second click of a double click is a press.
         return dblClk_ ? (this->*hook)(flags, point) : (this->*press)(flags, point);
     }
-    const CPoint p = PointFor(*hot_, point, adjusted);
-    if ((hot_->*childRoute)(flags, p)) {
+    const CPoint p = PointFor(*hot, point, adjusted);
+    if ((hot->*childRoute)(flags, p)) {
         return 1;
     }
-    return hot_->dblClk_ == 0 ? (hot_->*childPress)(flags, p) : 0;
+    return hot->dblClk_ == 0 ? (hot->*childPress)(flags, p) : 0;
 }
 
 int MControl::OnLButtonDown(unsigned flags, CPoint point) {
@@ -474,8 +506,8 @@ int MControl::OnScroll(int delta, unsigned flags, CPoint point) {
     if (!visible_ || !response_ || !enabled_) {
         return 0;
     }
-    if (hot_ != nullptr && hot_->PtInRect(point) && hot_->OnCheckMouseResponse(flags, point)) {
-        return hot_->OnScroll(delta, flags, point) ? 1 : 0;
+    if (MControl* hot = Hot(); hot != nullptr && hot->PtInRect(point) && hot->OnCheckMouseResponse(flags, point)) {
+        return hot->OnScroll(delta, flags, point) ? 1 : 0;
     }
     if (!Inside(rect_, point)) {
         return 0;
@@ -483,9 +515,8 @@ int MControl::OnScroll(int delta, unsigned flags, CPoint point) {
     if (OnControlScroll(delta, flags, point)) {
         return 1;
     }
-    const std::lock_guard hold(childLock_);
-    for (const auto& child : children_) {
-        if (child->PtInRect(point) && child->OnScroll(delta, flags, point)) {
+    for (MControl* child : ChildrenNow()) {
+        if (!child->removed_ && child->PtInRect(point) && child->OnScroll(delta, flags, point)) {
             return 1;
         }
     }
@@ -500,13 +531,10 @@ int MControl::OnKeyDown(unsigned key, unsigned repeat, unsigned code) {
             break;
         }
         MControl* focusedChild = nullptr;
-        {
-            const std::lock_guard hold(at->childLock_);
-            for (const auto& child : at->children_) {
-                if (child->focused_) {
-                    focusedChild = child.get();
-                    break;
-                }
+        for (MControl* child : at->ChildrenNow()) {
+            if (child->focused_ && !child->removed_) {
+                focusedChild = child;
+                break;
             }
         }
         if (focusedChild == nullptr) {
@@ -514,15 +542,14 @@ int MControl::OnKeyDown(unsigned key, unsigned repeat, unsigned code) {
         }
         at = focusedChild;
     }
-    if (at->hot_ != nullptr && at->hot_->OnKeyDown(key, repeat, code)) {
+    if (MControl* hot = at->Hot(); hot != nullptr && hot->OnKeyDown(key, repeat, code)) {
         return 1;
     }
     if (at->OnControlKeyDown(key, repeat, code)) {
         return 1;
     }
-    const std::lock_guard hold(at->childLock_);
-    for (const auto& child : at->children_) {
-        if (child->OnKeyDown(key, repeat, code)) {
+    for (MControl* child : at->ChildrenNow()) {
+        if (!child->removed_ && child->OnKeyDown(key, repeat, code)) {
             return 1;
         }
     }
@@ -539,9 +566,8 @@ void MControl::AddMTimer() {
 
 int MControl::OnTimer() {
     int result = OnControlTimer();
-    const std::lock_guard hold(childLock_);
-    for (const auto& child : children_) {
-        if (child->runTimer_ && child->visible_ && child->OnTimer()) {
+    for (MControl* child : ChildrenNow()) {
+        if (!child->removed_ && child->runTimer_ && child->visible_ && child->OnTimer()) {
             result = 1;
         }
     }

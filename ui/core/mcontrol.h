@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "controls/control_surface_win.h"
+#include "core/control_surface_win.h"
+#include "core/lock_order.h"
 #include "core/mobject.h"
 #include "core/orvik_api.h"
 #include "core/rect.h"
@@ -131,10 +132,17 @@ public:
     // Children.
     MControl* GetControl(unsigned id);
     ControlList* GetControls() { return &children_; }
+    // The child leaves at once, from any thread, and goes the way of a control the
+    // paint manager removes (deleted when no walk holds it); without a manager it
+    // is deleted now.
     int RemoveControl(MControl* child);
     void RemoveAllControl();
     // True when `control` is a child of this control at any depth.
     bool Contains(const MControl* control);
+    // Set when the control, or a control it is inside, has left its list: it is no
+    // longer routed, ticked or drawn, and waits to be deleted.
+    bool IsRemoved() const { return removed_; }
+    void MarkRemoved();
 
     // Painting.
     void Draw(HDC& dc, CRect clip);
@@ -173,6 +181,12 @@ protected:
     int IsAnimating() const { return animating_; }
 
 private:
+    // The children still in their list, copied under its lock: walks call them
+    // after letting go of it.
+    std::vector<MControl*> ChildrenNow();
+    std::vector<MControl*> AreaChildrenNow();
+    // Hands a child taken out of a list to the manager, or deletes it.
+    void Retire(std::unique_ptr<MControl> child);
     // Reports `rect` to the owner with the redraw flag.
     void Report(CRect rect, int redraw);
     // The point children get: the unadjusted one for children 1 and 2.
@@ -180,10 +194,10 @@ private:
     // The last normal child under `point` that is visible, enabled and responsive
     // becomes the hot child; without one the hot child stays as it was.
     void PickHotChild(CPoint original, CPoint adjusted);
+    // The hot child, unless it has been removed meanwhile.
+    MControl* Hot() const;
     // Focus moves to this control, as a click gives it.
     void TakeFocus();
-    // Lets go of a child that is about to be deleted.
-    void Forget(MControl* child);
     // Shared shape of the button-up and double-click routings.
     using Hook = int (MControl::*)(unsigned, CPoint);
     using Route = int (MControl::*)(unsigned, CPoint);
@@ -213,10 +227,12 @@ private:
     int imageEcm_ = 0;  // read through UseImageECM; no control here sets it
     ControlList areaChildren_;
     ControlList children_;
-    // Critical sections in spirit: re-entered by the thread holding them.
-    std::recursive_mutex areaLock_;
-    std::recursive_mutex childLock_;
-    MControl* hot_ = nullptr;
+    // Held only to read or change the lists, never while a child runs.
+    RankedMutex<std::recursive_mutex> areaLock_{LockRank::ControlChild, "control's area children"};
+    RankedMutex<std::recursive_mutex> childLock_{LockRank::ControlChild, "control's children"};
+    std::atomic<bool> removed_{false};
+    // Cleared by a removal on any thread.
+    std::atomic<MControl*> hot_{nullptr};
     ControlSurface surface_;
     ControlSurface animation_;
     std::wstring tooltip_;

@@ -1,4 +1,4 @@
-#include "controls/control_surface_win.h"
+#include "core/control_surface_win.h"
 
 namespace Orvik {
 
