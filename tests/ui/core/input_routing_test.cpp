@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,18 @@ TEST_F(InputRouting, HoverFollowsThePointerAndLetsGoWhenItLeaves) {
     ASSERT_TRUE(Settle([&] { return Manager().GetHoverControl() == nullptr; }));
     EXPECT_FALSE(right->hovered);
     EXPECT_EQ(right->lastMove, (CPoint{-1, -1}));
+}
+
+// Each visit asks for its own leave notice: after the first one, a control the
+// pointer comes back to must still be told when it leaves again.
+TEST_F(InputRouting, EveryLeaveOfTheWindowLetsGoOfTheHoverControl) {
+    auto* probe = dialog.Add<InputProbe>(3, kLeftBox);
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE(testing::Message() << "visit " << visit);
+        ASSERT_TRUE(MoveTo(50 + visit, 50, [&] { return Manager().GetHoverControl() == probe && probe->hovered; }));
+        DesktopInput::MoveTo(kFarAway);
+        ASSERT_TRUE(Settle([&] { return Manager().GetHoverControl() == nullptr && !probe->hovered; }));
+    }
 }
 
 TEST_F(InputRouting, ClickOnOverlappingControlsReachesTheLaterOneWithEventTwo) {
@@ -219,6 +232,101 @@ INSTANTIATE_TEST_SUITE_P(InputRouting, WindowDrag,
                          testing::Values(DragCase{"EmptyPoint", 1, false, true}, DragCase{"AreaControl", 1, true, true},
                                          DragCase{"DragOff", 0, false, false}),
                          [](const testing::TestParamInfo<DragCase>& info) { return info.param.name; });
+
+// A right press gives focus and the capture like a left one, but never drags the
+// window; its release lets go of the capture and leaves a held left button alone.
+TEST_F(InputRouting, RightPressTakesFocusAndCaptureWithoutDraggingTheWindow) {
+    auto* probe = dialog.Add<InputProbe>(71, kLeftBox);
+    RECT before;
+    ::GetWindowRect(dialog.GetSafeHwnd(), &before);
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe; }));
+
+    DesktopInput::Button(MOUSEEVENTF_RIGHTDOWN);
+    ASSERT_TRUE(Settle([&] { return probe->rightPresses == 1 && ::GetCapture() == dialog.GetSafeHwnd(); }));
+    EXPECT_EQ(Manager().GetFocusControl(), probe);
+    EXPECT_EQ(Manager().IsCaptured(), 1);
+    DesktopInput::Button(MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
+    EXPECT_EQ(Manager().IsCaptured(), 0);
+
+    // Nothing under the pointer: a left press would start the window's move loop.
+    DesktopInput::MoveTo(dialog.Screen(50, 150));
+    DesktopInput::Button(MOUSEEVENTF_RIGHTDOWN);
+    DesktopInput::MoveTo(dialog.Screen(90, 180));
+    DesktopInput::Button(MOUSEEVENTF_RIGHTUP);
+    Settle();
+    RECT after;
+    ::GetWindowRect(dialog.GetSafeHwnd(), &after);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+}
+
+TEST_F(InputRouting, RightReleaseLeavesAHeldLeftButtonHeld) {
+    auto* pressed = dialog.Add<InputProbe>(72, kLeftBox);
+    auto* other = dialog.Add<InputProbe>(73, kRightBox);
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == pressed; }));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(Settle([&] { return pressed->pressed; }));
+    const int otherMoves = other->moves;
+    DesktopInput::Button(MOUSEEVENTF_RIGHTDOWN);
+    DesktopInput::Button(MOUSEEVENTF_RIGHTUP);
+    Settle([&] { return pressed->rightPresses == 1; });
+
+    // While the left button is held the pointer stays with the pressed control.
+    DesktopInput::MoveTo(dialog.Screen(200, 50));
+    Settle();
+    EXPECT_EQ(Manager().GetHoverControl(), pressed);
+    EXPECT_EQ(other->moves, otherMoves);
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(Settle([&] { return pressed->releases == 1; }));
+}
+
+struct ModifierCase {
+    const char* name;
+    std::vector<WORD> held;
+    unsigned code;
+};
+
+class KeyModifiers : public InputRouting, public testing::WithParamInterface<ModifierCase> {};
+
+// The control under the pointer gets the key with the modifiers as one code.
+TEST_P(KeyModifiers, ReachTheHoverControlAsOneCode) {
+    const ModifierCase& c = GetParam();
+    auto* probe = dialog.Add<InputProbe>(74, kLeftBox);
+    probe->takesKeys = true;
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe; }));
+    std::vector<INPUT> inputs;
+    auto key = [&](WORD vk, DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (const WORD held : c.held) {
+        key(held, 0);
+    }
+    key('K', 0);
+    key('K', KEYEVENTF_KEYUP);
+    for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) {
+        key(*it, KEYEVENTF_KEYUP);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    ASSERT_TRUE(Settle([&] {
+        return std::find(probe->keys.begin(), probe->keys.end(), unsigned{'K'}) != probe->keys.end();
+    }));
+    const size_t at = static_cast<size_t>(std::find(probe->keys.begin(), probe->keys.end(), unsigned{'K'}) -
+                                          probe->keys.begin());
+    EXPECT_EQ(probe->keyCodes[at], c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    InputRouting, KeyModifiers,
+    testing::Values(ModifierCase{"None", {}, 0}, ModifierCase{"Shift", {VK_SHIFT}, 0x10},
+                    ModifierCase{"Ctrl", {VK_CONTROL}, 0x11}, ModifierCase{"Alt", {VK_MENU}, 0x12},
+                    ModifierCase{"CtrlShift", {VK_CONTROL, VK_SHIFT}, 0x11},
+                    ModifierCase{"CtrlAlt", {VK_CONTROL, VK_MENU}, 0x13}),
+    [](const testing::TestParamInfo<ModifierCase>& info) { return std::string(info.param.name); });
 
 struct WheelCase {
     const char* name;

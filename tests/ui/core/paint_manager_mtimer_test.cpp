@@ -316,6 +316,8 @@ TEST_F(PaintManagerTimers, TicksAndPaintsInterleaveRoundAfterRound) {
 // Remembers what became of a control that removes controls from its own tick.
 struct TickRemoval {
     std::atomic<bool> returned{false};
+    // Still not deleted when the removal returned into the control's own tick.
+    std::atomic<bool> aliveAfterRemoval{false};
     std::atomic<DWORD> deletedOn{0};
 };
 
@@ -329,6 +331,7 @@ public:
         log_.Add(GetControlID());
         if (!fired_.exchange(true) && removal) {
             removal();
+            outcome_.aliveAfterRemoval = outcome_.deletedOn == 0;
             outcome_.returned = true;
         }
         return 0;
@@ -400,27 +403,56 @@ TEST_F(PaintManagerTickRemoval, ControlsRemovedFromATickGoOnTheWindowsThread) {
     }
 }
 
-// Without a window there is no thread to hand the removal to, and the tick cannot
-// wait for itself: the removal is refused and the control stays.
-TEST_F(PaintManagerTickRemoval, AManagerWithoutAWindowRefusesRemovalFromItsTick) {
+// A control that removes itself from its tick changes the list the tick walks: the
+// controls after it must each still tick once in that tick, none skipped, none twice.
+TEST_F(PaintManagerTickRemoval, EveryOtherControlTicksOnceInTheTickThatRemovesOne) {
+    TestDialog dialog;
+    ASSERT_TRUE(dialog.Open(kScreenRect));
+    Orvik::PaintManager& manager = dialog.GetPaintManager();
+    TickLog log;
+    TickRemoval outcome;
+    auto* first = static_cast<TickRemover*>(
+        manager.AddControl(std::make_unique<TickRemover>(&dialog, 1u, CRect{10, 10, 40, 40}, log, outcome)));
+    first->SetManager(&manager);
+    first->removal = [&manager, first] { manager.RemoveControl(first); };
+    auto* second = dialog.Add<TimedBlock>(2u, CRect{50, 10, 80, 40}, log);
+    auto* third = dialog.Add<TimedBlock>(3u, CRect{90, 10, 120, 40}, log);
+    for (Orvik::MControl* control : {static_cast<Orvik::MControl*>(first), static_cast<Orvik::MControl*>(second),
+                                      static_cast<Orvik::MControl*>(third)}) {
+        manager.AddMTimer(control);
+    }
+    manager.SetMTimer(2);
+    ASSERT_TRUE(dialog.Serve([&] { return outcome.deletedOn != 0 && log.Count(3) >= 5; },
+                             static_cast<int>(kTickDeadline.count())));
+    manager.KillMTimer();
+    EXPECT_EQ(log.Count(1), 1);
+    EXPECT_EQ(log.Count(2), log.Count(3)) << "the tick skipped one control and ran another twice";
+}
+
+// Without a window there is no thread to hand the removal to: the control leaves
+// at once and the tick, its last holder, deletes it when it ends.
+TEST_F(PaintManagerTickRemoval, AManagerWithoutAWindowDeletesTheControlWhenItsTickEnds) {
     TickLog log;
     TickRemoval outcome;
     Orvik::PaintManager manager;
-    auto* stays = static_cast<TickRemover*>(
+    auto* goes = static_cast<TickRemover*>(
         manager.AddControl(std::make_unique<TickRemover>(nullptr, 1u, CRect{0, 0, 10, 10}, log, outcome)));
-    stays->SetManager(&manager);
-    stays->removal = [&manager, stays] { manager.RemoveControl(stays); };
-    stays->AddMTimer();
+    goes->SetManager(&manager);
+    goes->removal = [&manager, goes] { manager.RemoveControl(goes); };
+    goes->AddMTimer();
+    TimedBlock outside(nullptr, 2u, CRect{20, 0, 30, 10}, log);
+    manager.AddMTimer(&outside);
     manager.SetMTimer(2);
-    const bool returned = WaitUntil([&] { return outcome.returned.load(); }, kTickDeadline);
-    const int atReturn = log.Count(1);
-    const bool ticksOn = WaitUntil([&] { return log.Count(1) >= atReturn + 2; }, kTickDeadline);
+    const bool deleted = WaitUntil([&] { return outcome.deletedOn != 0; }, kTickDeadline);
+    const int outsideTicks = log.Count(2);
+    const bool ticksOn = WaitUntil([&] { return log.Count(2) >= outsideTicks + 2; }, kTickDeadline);
     manager.KillMTimer();
-    EXPECT_TRUE(returned);
+    ASSERT_TRUE(deleted);
+    EXPECT_TRUE(outcome.aliveAfterRemoval) << "deleted inside its own tick";
+    EXPECT_NE(outcome.deletedOn, ::GetCurrentThreadId()) << "not deleted by the tick";
     EXPECT_TRUE(ticksOn);
-    EXPECT_EQ(outcome.deletedOn, 0u);
-    ASSERT_EQ(manager.GetControls()->size(), 1u);
-    EXPECT_EQ(manager.GetControls()->front().get(), stays);
+    EXPECT_EQ(log.Count(1), 1);
+    EXPECT_TRUE(manager.GetControls()->empty());
 }
 
 }  // namespace

@@ -87,6 +87,37 @@ TEST_F(PaintManagerTest, LayeredOutputKeepsHolesAndMakesGdiDrawingOpaque) {
     EXPECT_TRUE(::GetWindowLongW(window.GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
 }
 
+// Any thread may invalidate part of a layered window, but the whole image goes to
+// the screen: a paint of a small rectangle must still draw every pixel, or the GDI
+// drawing outside it (alpha 0 until fixed) shows through as holes.
+TEST_F(PaintManagerTest, LayeredPaintOfAPartialInvalidationLeavesNoHoles) {
+    OpenBackdrop();
+    PaintedWindow window;
+    ASSERT_TRUE(window.Open(kScreenRect, true));
+    window.Add<GdiBlock>(1u, CRect{10, 10, 60, 60}, RGB(255, 0, 0));
+    window.Add<GdiBlock>(2u, CRect{300, 150, 380, 230}, RGB(0, 0, 255));
+    auto* inside = window.Add<ArgbBlock>(3u, CRect{150, 100, 170, 120}, 0xFF00FF00);
+    window.PaintNow();
+    window.Pump(50);
+
+    inside->SetArgb(0xFFFFFF00);
+    window.InvalidateRect(CRect{140, 90, 180, 130}, 0);
+    ::UpdateWindow(window.GetSafeHwnd());
+    window.Pump(50);
+    const auto screen = ReadWindow();
+    const Probe probes[] = {
+        {"the invalidated control shows its new colour", 160, 110, RGB(255, 255, 0)},
+        {"GDI drawing far left of the rectangle", 30, 30, RGB(255, 0, 0)},
+        {"GDI drawing far right of the rectangle", 340, 190, RGB(0, 0, 255)},
+        {"plain fill outside the rectangle", 250, 40, RGB(0xC8, 0xC8, 0xC8)},
+        {"border outside the rectangle", 0, 120, RGB(0x64, 0x64, 0x64)},
+    };
+    for (const Probe& probe : probes) {
+        EXPECT_TRUE(Near(screen->Pixel(probe.x, probe.y), probe.expected))
+            << probe.what << ": " << std::hex << screen->Pixel(probe.x, probe.y);
+    }
+}
+
 TEST_F(PaintManagerTest, PlainOutputCopiesOnlyTheUpdateRectangle) {
     PaintedWindow window;
     ASSERT_TRUE(window.Open(kScreenRect, false));

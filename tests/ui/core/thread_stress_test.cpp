@@ -5,16 +5,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "core/paint_manager.h"
 #include "desktop_input_win.h"
 #include "gdiplus_session.h"
+#include "graveyard.h"
 #include "test_controls_win.h"
 #include "test_dialog_win.h"
 
@@ -28,34 +27,6 @@ constexpr POINT kFarAway{5, 5};
 constexpr int kRounds = 24;
 // Bounds a round that a loaded machine slows down; only a hang comes near it.
 constexpr auto kRoundDeadline = std::chrono::seconds(45);
-
-// Every control deleted during the test: its memory is kept and overwritten rather
-// than freed, so a call into a deleted control faults at once instead of reading
-// stale fields, and no new control takes its address.
-class Graveyard {
-public:
-    static Graveyard& Instance() {
-        static Graveyard instance;
-        return instance;
-    }
-    void Bury(void* control, std::size_t size) {
-        std::memset(control, 0xDD, size);
-        const std::lock_guard hold(lock_);
-        buried_.insert(control);
-    }
-    bool Holds(const void* control) {
-        const std::lock_guard hold(lock_);
-        return buried_.count(control) != 0;
-    }
-    size_t Count() {
-        const std::lock_guard hold(lock_);
-        return buried_.size();
-    }
-
-private:
-    std::mutex lock_;
-    std::set<const void*> buried_;
-};
 
 // A control that repaints on every move, wheel step and tick, as an animated button
 // does, and runs the test's action on its ticks and wheel steps.

@@ -156,11 +156,12 @@ int InputProbe::OnControlScroll(int delta, unsigned flags, CPoint) {
     return 1;
 }
 
-int InputProbe::OnControlKeyDown(unsigned key, unsigned, unsigned) {
+int InputProbe::OnControlKeyDown(unsigned key, unsigned, unsigned code) {
     if (!takesKeys) {
         return 0;
     }
     keys.push_back(key);
+    keyCodes.push_back(code);
     return 1;
 }
 

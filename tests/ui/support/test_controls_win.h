@@ -109,6 +109,8 @@ public:
     std::vector<Scroll> scrolls;
     bool takesKeys = false;
     std::vector<unsigned> keys;
+    // The modifier code that came with each key.
+    std::vector<unsigned> keyCodes;
     std::function<void()> onTick;
     // Set when the probe is deleted.
     bool* destroyed = nullptr;
