@@ -419,6 +419,20 @@ TEST_F(InputRouting, DeactivationReleasesTheHeldButtonWithoutAClick) {
     EXPECT_EQ(dialog.events, (std::vector<Event>{{31, 1}}));
 }
 
+// Without a button held, deactivation tells the hover control the pointer is gone,
+// as a leave does: a highlighted button would otherwise stay highlighted.
+TEST_F(InputRouting, DeactivationLetsGoOfTheHoverControl) {
+    auto* probe = dialog.Add<InputProbe>(32, kLeftBox);
+    ASSERT_TRUE(MoveTo(50, 50, [&] { return Manager().GetHoverControl() == probe && probe->hovered; }));
+
+    TestDialog other;
+    ASSERT_TRUE(other.Open(CRect{600, 400, 700, 480}));
+    ASSERT_TRUE(Settle([&] { return !probe->hovered; }));
+    EXPECT_EQ(probe->lastMove, (CPoint{-1, -1}));
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+    EXPECT_EQ(probe->releases, 0);
+}
+
 // A native child window's notification comes back to it as message + 0x2000.
 TEST_F(InputRouting, CommandFromANativeChildIsReflectedToIt) {
     const HWND button = ::CreateWindowExW(0, L"BUTTON", L"native", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 100, 100,
