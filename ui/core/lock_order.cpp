@@ -34,10 +34,14 @@ thread_local HeldLocks held;
 }  // namespace
 
 void LockOrder::Acquire(const void* lock, LockRank rank, const char* name) {
+    // Re-entering a lock this thread holds cannot wait, whatever it holds since.
+    bool reentered = false;
     for (int i = 0; i < held.count; ++i) {
+        reentered = reentered || held.locks[i].lock == lock;
+    }
+    for (int i = 0; i < held.count && !reentered; ++i) {
         const HeldLock& other = held.locks[i];
-        // Re-entering a lock already held is no new order.
-        if (other.lock != lock && other.rank > rank) {
+        if (other.rank > rank) {
             Stop(name, other.name);
         }
     }

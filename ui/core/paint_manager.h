@@ -4,40 +4,32 @@
 #include <gdiplus.h>
 
 #include <atomic>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-// The control lists own their controls and the routing scope frees them inline.
-#include "core/mcontrol.h"
 #include "core/drop_target_win.h"
 #include "core/font_store.h"
 #include "core/gdi_handles.h"
 #include "core/gdiplus_hold_win.h"
-#include "core/lock_order.h"
+#include "core/mcontrol.h"
 #include "core/message_panel.h"
 #include "core/orvik_api.h"
+#include "core/paint_modes.h"
 #include "core/rect.h"
 #include "core/rk_timer.h"
-#include "core/tooltip_window_win.h"
-#include "core/window_timer_table.h"
 #include "render/image_cache.h"
 
 namespace Orvik {
 
 class ControlLists;
 class ControlTicker;
+class ControlTimers;
+class DialogPainter;
+class InputRouter;
 class MControl;
 class MWindow;
-class OffscreenImage;
 
-// How the background image covers the client area.
-enum enumBackMode { BackModeStretch = 0, BackModeFrame = 1 };
-// Stored with a message; the panel looks the same at every level.
-enum MsgLevel : int {};
 
 // Paints a dialog: owns its controls in two z-ordered lists (areas beneath, normal
 // controls above), renders the whole client area into a fresh 32-bit image on every
@@ -104,7 +96,7 @@ public:
     // starting over from the first (last) control once; null if there is none.
     MControl* GetNextFocusableControl();
     MControl* GetPrevFocusableControl();
-    int IsCaptured() const { return captured_; }
+    int IsCaptured() const;
     void SetCapture();
     void ReleaseCapture();
 
@@ -130,10 +122,10 @@ public:
     using RKTimer::SetTimer;
 
     // Drawing settings.
-    void SetLayeredWindow(int layered) { layered_ = layered; }
-    int IsLayered() const { return layered_; }
-    void EnableDrawInfo(int enable) { drawInfo_ = enable; }
-    void EnableWndDrag(int enable) { windowDrag_ = enable; }
+    void SetLayeredWindow(int layered);
+    int IsLayered() const;
+    void EnableDrawInfo(int enable);
+    void EnableWndDrag(int enable);
     void SetBackColor(DWORD fill, DWORD border);
     int LoadBKImage(const std::wstring& file);
     int LoadBKImage(UINT id, const std::wstring& type);
@@ -196,7 +188,7 @@ public:
     // Message panel.
     void SetMessage(const std::wstring& text, CRect rect, MsgLevel level);
     void SetProgress(int progress, const std::wstring& text, CRect rect);
-    const MessagePanel& GetMessagePanel() const { return panel_; }
+    const MessagePanel& GetMessagePanel() const;
 
     // Accessors.
     HDC GetPaintDC() const { return windowDC_.Get().dc; }
@@ -209,13 +201,13 @@ public:
     // Both deliver synchronously; 0 without a window.
     LRESULT SendMessageW(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT PostMessageW(UINT message, WPARAM wParam, LPARAM lParam);
-    int GetTooltipCtrlID() const { return tooltipControlId_; }
-    void SetTooltipCtrlID(int id) { tooltipControlId_ = id; }
+    int GetTooltipCtrlID() const;
+    void SetTooltipCtrlID(int id);
     // The dialog's tooltip shows `text` (hidden when empty); `rect` is not used.
     void SetTooltip(const wchar_t* text, CRect rect);
     void ClearTooltip();
     // The tooltip window, null until the first tip.
-    HWND GetTooltipWindow() const { return tooltip_.Handle(); }
+    HWND GetTooltipWindow() const;
 
     // Shadow, balloon, caret and drag serve windows and controls this library does
     // not describe; they keep their names and do nothing.
@@ -265,29 +257,11 @@ protected:
     int OnNcActivate(int active);
 
 private:
-    using ControlRoute = int (MControl::*)(unsigned, CPoint);
-    int RoutePress(unsigned flags, CPoint point, ControlRoute route, bool left);
-    int RouteRelease(unsigned flags, CPoint point, ControlRoute route, bool left);
-    int RouteDoubleClick(unsigned flags, CPoint point, ControlRoute route);
-    // The Tab walk over the normal controls in `order` (a copy of the list).
-    // `first` is the first normal control, put under the keys when nothing is.
-    MControl* FocusableFrom(const std::vector<MControl*>& order, MControl* first);
-    // The hover control unless it has been removed meanwhile.
-    MControl* Hover() const;
-    void DispatchControlTimers(UINT id);
-    // Stops and forgets the control timers `match` picks.
-    void StopTimersWhere(const std::function<bool(const WindowTimerTable::Record&)>& match);
     // Posted to the window when removed controls wait for its thread.
     static UINT DeleteRemovedMessage();
     // On the window's thread, or there is no window: removed controls may go here.
     bool MayDeleteHere() const;
     bool HasWindow() const;
-    // Takes `image` as the background; 1 when it has pixels to draw.
-    int KeepBackground(Gdiplus::Image* image);
-    void Apply(const MessagePanel::Step& step);
-    // `onDC` is the paint's graphics on the image's memory DC.
-    void PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onDC, int width, int height);
-    void DrawControls(HDC& dc, CRect clip);
 
     // First in, last out: GDI+ outlives every GDI+ object below, whatever order the
     // program shuts its own start-up down in.
@@ -298,44 +272,22 @@ private:
     bool dropTarget_ = false;
     std::atomic<HWND> window_{nullptr};  // read by ticks on the timer thread
     UniqueWindowDC windowDC_;
-    std::atomic<DWORD> fillColor_{0xC8C8C8};  // read by ticks on the timer thread
-    DWORD borderColor_ = 0x646464;
     CRect captionRect_;
     SIZE maxSize_{0, 0};
     SIZE minSize_{0, 0};
-    std::atomic<int> layered_{0};  // read by ticks on the timer thread
-    std::unique_ptr<Gdiplus::Image> background_;
-    SIZE backgroundSize_{0, 0};
-    // The background as the stretch mode draws it at its own size, premultiplied, top
-    // row first: a client of that size copies it rather than drawing it again.
-    std::vector<uint32_t> backgroundDrawn_;
-    MessagePanel panel_;
-    std::wstring messageFont_ = L"Arial";
-    int drawInfo_ = 0;
-    int windowDrag_ = 1;
     UINT verticalScrollId_ = 0;
     UINT horizontalScrollId_ = 0;
     DWORD defaultEnabledColor_ = 0x808080;
-    // Input state.
-    int ncActive_ = 0;
-    int tracking_ = 0;
-    int leftHeld_ = 0;
-    int captured_ = 0;
-    MControl* hover_ = nullptr;
-    MControl* focus_ = nullptr;
-    int tooltipControlId_ = 0;
-    TooltipWindow tooltip_;
-    enumBackMode backMode_ = BackModeStretch;
-    int backFrame_ = 4;
     FontStore fonts_;
     ImageCache images_;
+    // The parts, each with its own state and lock (see core/lock_order.h).
     std::unique_ptr<ControlLists> lists_;
+    std::unique_ptr<InputRouter> input_;
     // Read by ticks on the timer thread.
     std::atomic<unsigned> mtimerId_{0};
     std::unique_ptr<ControlTicker> ticker_;
-    // Re-entered when a control's tick sets or stops a timer.
-    RankedMutex<std::recursive_mutex> timerLock_{LockRank::WindowTimers, "window timers"};
-    WindowTimerTable timers_;
+    std::unique_ptr<ControlTimers> timers_;
+    std::unique_ptr<DialogPainter> painter_;
 };
 
 }  // namespace Orvik

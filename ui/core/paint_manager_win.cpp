@@ -2,18 +2,13 @@
 
 #include <ole2.h>
 
-#include <algorithm>
-#include <cstring>
-#include <optional>
-
 #include "core/control_lists.h"
 #include "core/control_ticker.h"
+#include "core/control_timers.h"
+#include "core/dialog_painter.h"
+#include "core/input_router.h"
 #include "core/manager.h"
-#include "core/mcontrol.h"
-#include "core/offscreen_image_win.h"
-#include "core/paint_layers_win.h"
 #include "core/rect_win.h"
-#include "core/update_spread.h"
 #include "render/mrender.h"
 
 namespace Orvik {
@@ -23,70 +18,6 @@ namespace {
 constexpr unsigned kLibraryFontId = 106;
 constexpr UINT kVerticalScrollImage = 102;
 constexpr UINT kHorizontalScrollImage = 101;
-// Bounds the paint rate of a window to below about 66 paints a second.
-constexpr DWORD kPauseAfterPaint = 15;
-
-// BeginPaint until EndPaint, on every way out.
-class PaintScope {
-public:
-    explicit PaintScope(HWND window) : window_(window) { ::BeginPaint(window_, &paint_); }
-    ~PaintScope() { ::EndPaint(window_, &paint_); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC DC() const { return paint_.hdc; }
-
-private:
-    HWND window_;
-    PAINTSTRUCT paint_ = {};
-};
-
-// SaveDC until RestoreDC.
-class SavedDCState {
-public:
-    explicit SavedDCState(HDC dc) : dc_(dc), state_(::SaveDC(dc)) {}
-    ~SavedDCState() {
-        if (state_ != 0) {
-            ::RestoreDC(dc_, state_);
-        }
-    }
-    SavedDCState(const SavedDCState&) = delete;
-    SavedDCState& operator=(const SavedDCState&) = delete;
-
-private:
-    HDC dc_;
-    int state_;
-};
-
-// The stretch mode's drawing of the background into the paint's fresh image.
-void DrawStretched(Gdiplus::Graphics& graphics, Gdiplus::Image& background, int width, int height) {
-    graphics.DrawImage(&background, 0, 0, width, height);
-}
-
-// `image` drawn as a paint of its own size draws it: premultiplied pixels, top row
-// first; empty when GDI+ cannot.
-std::vector<uint32_t> DrawnAtOwnSize(Gdiplus::Image& image, int width, int height) {
-    Gdiplus::Bitmap drawn(width, height, PixelFormat32bppPARGB);
-    {
-        Gdiplus::Graphics graphics(&drawn);
-        graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-        DrawStretched(graphics, image, width, height);
-    }
-    Gdiplus::Rect all(0, 0, width, height);
-    Gdiplus::BitmapData data = {};
-    if (drawn.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) {
-        return {};
-    }
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(&pixels[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                    static_cast<const BYTE*>(data.Scan0) + static_cast<ptrdiff_t>(y) * data.Stride,
-                    static_cast<size_t>(width) * sizeof(uint32_t));
-    }
-    drawn.UnlockBits(&data);
-    return pixels;
-}
-
 }  // namespace
 
 UINT PaintManager::DeleteRemovedMessage() {
@@ -105,10 +36,18 @@ PaintManager::PaintManager()
               }
           },
       })),
-      ticker_(std::make_unique<ControlTicker>(*lists_)) {
+      input_(std::make_unique<InputRouter>(*lists_, window_,
+                                           [this] {
+                                               CRect client;
+                                               GetClientRect(client);
+                                               InvalidateRect(client, 0);
+                                           })),
+      ticker_(std::make_unique<ControlTicker>(*lists_)),
+      timers_(std::make_unique<ControlTimers>(*lists_, window_)),
+      painter_(std::make_unique<DialogPainter>(*lists_, window_, fonts_)) {
     // The message panel's own timers are never handed to controls.
     for (const unsigned id : {MessagePanel::kHoldTimer, MessagePanel::kFadeTimer, MessagePanel::kProgressTimer}) {
-        timers_.Reserve(id);
+        timers_->Reserve(id);
     }
 }
 
@@ -132,6 +71,7 @@ void PaintManager::Init(HWND window, MWindow* dialog) {
     // Without OLE on this thread there is no drop target; nothing else depends on it.
     dropTarget_ = SUCCEEDED(::RegisterDragDrop(window, this));
     attached_ = 1;
+    painter_->Attach(true);
     verticalScrollId_ = kVerticalScrollImage;
     horizontalScrollId_ = kHorizontalScrollImage;
     AddGDITempFont(kLibraryFontId);
@@ -141,9 +81,7 @@ void PaintManager::DestroyData() {
     if (!attached_) {
         return;
     }
-    background_.reset();
-    backgroundSize_ = {0, 0};
-    backgroundDrawn_.clear();
+    painter_->ReleaseBackground();
     // OLE would otherwise keep calling into a manager that is gone.
     if (dropTarget_) {
         ::RevokeDragDrop(window_);
@@ -152,16 +90,13 @@ void PaintManager::DestroyData() {
     windowDC_.Reset();
     KillMTimer();
     ClearTimers();
-    tooltip_.Destroy();
-    if (HasWindow()) {
-        for (const UINT timer : {MessagePanel::kHoldTimer, MessagePanel::kFadeTimer, MessagePanel::kProgressTimer}) {
-            ::KillTimer(window_, timer);
-        }
-    }
+    input_->DestroyTooltip();
+    painter_->StopPanelTimers();
     ClearAllControls();
     ClearImgResInfo();
     ClearTempFont();
     attached_ = 0;
+    painter_->Attach(false);
     detached_ = true;
 }
 
@@ -207,33 +142,10 @@ void PaintManager::ForgetControl(MControl* control) {
     if (control == nullptr) {
         return;
     }
-    const auto goes = [control](const MControl* other) {
-        return other != nullptr && (other == control || control->Contains(other));
-    };
-    if (goes(focus_)) {
-        focus_->SetControlFocus(0);
-        focus_ = nullptr;
-    }
-    if (goes(hover_)) {
-        // A press it took keeps the mouse no longer.
-        if (captured_) {
-            captured_ = 0;
-            ReleaseCapture();
-        }
-        leftHeld_ = 0;
-        hover_ = nullptr;
-        ClearTooltip();
-    }
-    StopTimersWhere(
-        [&goes](const WindowTimerTable::Record& record) { return goes(static_cast<const MControl*>(record.control)); });
+    input_->Forget(control);
+    timers_->Forget(control);
     ticker_->Drop(control);
 }
-
-MControl* PaintManager::GetFocusControl() const { return focus_ != nullptr && !focus_->IsRemoved() ? focus_ : nullptr; }
-
-MControl* PaintManager::GetHoverControl() const { return Hover(); }
-
-MControl* PaintManager::Hover() const { return hover_ != nullptr && !hover_->IsRemoved() ? hover_ : nullptr; }
 
 void PaintManager::SetMTimer(unsigned elapse) { mtimerId_ = SetTimer(elapse, L"", 0); }
 
@@ -263,50 +175,17 @@ void PaintManager::OnMTimer(unsigned id) {
     ticker_->Tick();
 }
 
-void PaintManager::SetFocusControl(MControl* control) {
-    if (control == focus_) {
-        return;
-    }
-    if (focus_ != nullptr) {
-        focus_->SetControlFocus(0);
-    }
-    if (control != nullptr) {
-        control->SetControlFocus(1);
-    }
-    focus_ = control;
-}
-
-void PaintManager::SetBackColor(DWORD fill, DWORD border) {
-    fillColor_ = fill;
-    borderColor_ = border;
-}
+void PaintManager::SetBackColor(DWORD fill, DWORD border) { painter_->SetBackColor(fill, border); }
 
 int PaintManager::LoadBKImage(const std::wstring& file) {
-    return KeepBackground(MRender::LoadImageFromFile(Manager::GetSkinPath() + file));
+    return painter_->KeepBackground(MRender::LoadImageFromFile(Manager::GetSkinPath() + file));
 }
 
 int PaintManager::LoadBKImage(UINT id, const std::wstring& type) {
-    return KeepBackground(MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance));
+    return painter_->KeepBackground(MRender::LoadImageFromIDResource(id, type, Manager::m_hInstance));
 }
 
-int PaintManager::KeepBackground(Gdiplus::Image* image) {
-    background_.reset(image);
-    backgroundSize_ = {0, 0};
-    backgroundDrawn_.clear();
-    // A resource that does not decode loads as an image of no size: nothing to draw.
-    if (background_ == nullptr || background_->GetWidth() == 0 || background_->GetHeight() == 0) {
-        background_.reset();
-        return 0;
-    }
-    backgroundSize_ = {static_cast<LONG>(background_->GetWidth()), static_cast<LONG>(background_->GetHeight())};
-    backgroundDrawn_ = DrawnAtOwnSize(*background_, backgroundSize_.cx, backgroundSize_.cy);
-    return 1;
-}
-
-void PaintManager::SetBackMode(enumBackMode mode, int frame) {
-    backMode_ = mode;
-    backFrame_ = frame;
-}
+void PaintManager::SetBackMode(enumBackMode mode, int frame) { painter_->SetBackMode(mode, frame); }
 
 void PaintManager::SetScrollResID(UINT vertical, UINT horizontal) {
     verticalScrollId_ = vertical;
@@ -334,195 +213,29 @@ void PaintManager::GetWindowMinSize(int& width, int& height) const {
 
 bool PaintManager::HasWindow() const { return window_ != nullptr && ::IsWindow(window_); }
 
-void PaintManager::Invalidate() {
-    if (HasWindow()) {
-        ::InvalidateRect(window_, nullptr, FALSE);
-    }
-}
-
-void PaintManager::InvalidateRect(CRect rect, int erase) {
-    if (!HasWindow()) {
-        return;
-    }
-    // A layered window is always repainted whole.
-    if (layered_) {
-        ::InvalidateRect(window_, nullptr, TRUE);
-        return;
-    }
-    const RECT area = ToRECT(rect);
-    ::InvalidateRect(window_, &area, erase);
-}
+void PaintManager::Invalidate() { painter_->Invalidate(); }
+void PaintManager::InvalidateRect(CRect rect, int erase) { painter_->InvalidateRect(rect, erase); }
 
 long PaintManager::OnControlUpdate(CRect rect, int redraw, MControl* control) {
-    if (control == nullptr) {
-        return 0;
-    }
-    const ControlLists::Walk walk(*lists_);
-    if (redraw) {
-        control->SetUpdate(0, fillColor_);
-    }
-    CRect area = rect;
-    if (attached_) {
-        // The stack as it is now: a control removed meanwhile is drawn no more and
-        // needs no mark.
-        const std::vector<MControl*> order = lists_->AllNow();
-        std::vector<StackedControl> stack;
-        stack.reserve(order.size());
-        std::optional<size_t> changed;
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (order[i] == control && !changed) {
-                changed = i;
-            }
-            stack.push_back({order[i]->GetRect(), order[i]->IsVisible() != 0 && !order[i]->IsRemoved()});
-        }
-        const UpdateSpread spread = SpreadUpdate(stack, changed, rect);
-        for (const size_t index : spread.redrawn) {
-            order[index]->SetUpdate(0, fillColor_);
-        }
-        area = spread.area;
-    }
-    InvalidateRect(area, 0);
+    painter_->OnControlUpdate(rect, redraw, control);
     return 0;
 }
 
-void PaintManager::PaintBackground(OffscreenImage& image, Gdiplus::Graphics& onDC, int width, int height) {
-    if (background_ == nullptr) {
-        // On the pixels directly GDI+ would give the alpha-254 fill another alpha.
-        PaintTwoColourFrame(onDC, width, height, fillColor_, borderColor_);
-        return;
-    }
-    // The image is fresh, all transparent black, so copying the background gives the
-    // same pixels as blending it over, and written directly it costs less than half.
-    // At the image's own size the stretch draws the same pixels every paint: copy them.
-    if (backMode_ == BackModeStretch && backgroundSize_.cx == width && backgroundSize_.cy == height &&
-        !backgroundDrawn_.empty()) {
-        BottomUpPixels pixels = image.Pixels();
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(&pixels.At(0, y), &backgroundDrawn_[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                        static_cast<size_t>(width) * sizeof(uint32_t));
-        }
-        return;
-    }
-    Gdiplus::Graphics graphics(&image.Surface());
-    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-    switch (backMode_) {
-    case BackModeStretch:
-        DrawStretched(graphics, *background_, width, height);
-        break;
-    case BackModeFrame:
-        MRender::DrawImageFrame(&graphics, background_.get(), CRect{0, 0, width, height}, 0, 0, backgroundSize_.cx,
-                                backgroundSize_.cy, backFrame_);
-        break;
-    }
-}
-
-void PaintManager::DrawControls(HDC& dc, CRect clip) {
-    const ControlLists::Walk walk(*lists_);
-    for (MControl* control : lists_->AllNow()) {
-        control->Draw(dc, clip);
-    }
-}
-
-int PaintManager::OnPaint() {
-    const int painted = PaintFrame();
-    if (painted && HasWindow() && !::IsIconic(window_)) {
-        ::Sleep(kPauseAfterPaint);
-    }
-    return painted;
-}
-
-int PaintManager::PaintFrame() {
-    if (!HasWindow() || ::IsIconic(window_)) {
-        return 1;
-    }
-    RECT updateRect;
-    if (!::GetUpdateRect(window_, &updateRect, FALSE)) {
-        return 0;
-    }
-    const CRect update = ToCRect(updateRect);
-    RECT clientRect;
-    ::GetClientRect(window_, &clientRect);
-    const int width = clientRect.right - clientRect.left;
-    const int height = clientRect.bottom - clientRect.top;
-    {
-        const PaintScope paint(window_);
-        const UniqueWindowDC windowDC = BorrowDC(window_);
-        OffscreenImage image(windowDC.Get().dc, width, height);
-        if (image.IsValid()) {
-            HDC dc = image.DC();
-            {
-                const SavedDCState saved(dc);
-                const CRect client{0, 0, width, height};
-                // UpdateLayeredWindow shows the whole image, whatever was invalid: every
-                // pixel is drawn afresh, or the ones outside the update rectangle stay
-                // transparent holes.
-                if (layered_) {
-                    image.Pixels().Clear(client);
-                }
-                Gdiplus::Graphics graphics(dc);
-                PaintBackground(image, graphics, width, height);
-                graphics.Flush(Gdiplus::FlushIntentionSync);
-                DrawControls(dc, layered_ ? client : update);
-                if (layered_) {
-                    image.Pixels().FixUpAlpha(client);
-                }
-                if (drawInfo_) {
-                    POINT cursor{};
-                    ::GetCursorPos(&cursor);
-                    ::ScreenToClient(window_, &cursor);
-                    DrawReadingsOverlay(graphics, FindTempFont(Manager::GetFontName()), width, cursor);
-                }
-                if (panel_.IsShown()) {
-                    DrawMessagePanel(graphics, FindTempFont(messageFont_), panel_);
-                }
-                graphics.Flush(Gdiplus::FlushIntentionSync);
-            }
-            if (layered_) {
-                // Setting the unchanged style again is not free (about 1 ms a paint under
-                // Wine): set it once.
-                const LONG style = ::GetWindowLongW(window_, GWL_EXSTYLE);
-                if ((style & WS_EX_LAYERED) == 0) {
-                    ::SetWindowLongW(window_, GWL_EXSTYLE, style | WS_EX_LAYERED);
-                }
-                SIZE size{width, height};
-                POINT origin{0, 0};
-                BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                ::UpdateLayeredWindow(window_, nullptr, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA);
-            } else {
-                ::BitBlt(paint.DC(), update.left, update.top, update.Width(), update.Height(), dc, update.left,
-                         update.top, SRCCOPY);
-            }
-        }
-    }
-    return 1;
-}
-
-void PaintManager::Apply(const MessagePanel::Step& step) {
-    if (HasWindow()) {
-        for (const unsigned timer : step.stop) {
-            ::KillTimer(window_, timer);
-        }
-        for (const MessagePanel::TimerStart& timer : step.start) {
-            ::SetTimer(window_, timer.id, timer.interval, nullptr);
-        }
-    }
-    if (step.repaintAll) {
-        Invalidate();
-    }
-    if (step.repaintPanel) {
-        InvalidateRect(panel_.Rect(), 0);
-    }
-}
+int PaintManager::OnPaint() { return painter_->OnPaint(); }
+int PaintManager::PaintFrame() { return painter_->PaintFrame(); }
+void PaintManager::SetLayeredWindow(int layered) { painter_->SetLayered(layered); }
+int PaintManager::IsLayered() const { return painter_->IsLayered(); }
+void PaintManager::EnableDrawInfo(int enable) { painter_->EnableDrawInfo(enable); }
 
 void PaintManager::SetMessage(const std::wstring& text, CRect rect, MsgLevel level) {
-    Apply(panel_.SetMessage(text, rect, level));
+    painter_->SetMessage(text, rect, level);
 }
 
 void PaintManager::SetProgress(int progress, const std::wstring& text, CRect rect) {
-    CRect client;
-    GetClientRect(client);
-    Apply(panel_.SetProgress(progress, text, rect, client));
+    painter_->SetProgress(progress, text, rect);
 }
+
+const MessagePanel& PaintManager::GetMessagePanel() const { return painter_->Panel(); }
 
 void PaintManager::GetClientRect(CRect& rect) const {
     RECT client = {};
