@@ -2,6 +2,7 @@
 
 // Makes the library's controls by class name for a dialog's paint manager.
 
+#include "core/named_control_maker.h"
 #include "core/orvik_api.h"
 #include "core/rect.h"
 
@@ -11,9 +12,6 @@ class MControl;
 class MObject;
 class PaintManager;
 
-// Where CreateNamedControl files a new control in the paint manager.
-constexpr unsigned kAreaControl = 0;    // drawn beneath, takes no input
-constexpr unsigned kNormalControl = 1;  // drawn above, takes input
 
 // Constructs the control named `className` ("CArea", "MText", "MPicture", "MButton",
 // "CImageButton"; matched exactly, case and blanks included), binds it to `manager`

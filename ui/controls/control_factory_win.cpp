@@ -8,6 +8,7 @@
 #include "controls/mbutton.h"
 #include "controls/mpicture.h"
 #include "controls/mtext.h"
+#include "core/named_control_maker.h"
 #include "core/paint_manager.h"
 
 namespace Orvik {
@@ -83,19 +84,12 @@ MControl* CreateNamedControl(PaintManager& manager, unsigned kind, MObject* owne
     }
 }
 
-MControl* PaintManager::CreateControl(unsigned kind, MObject* owner, const wchar_t* className, unsigned id, CRect rect,
-                                      const wchar_t* text, int a, int b) {
-    return CreateNamedControl(*this, kind, owner, className, id, rect, text, a, b);
-}
+namespace {
 
-MControl* PaintManager::CreateControl(MObject* owner, const wchar_t* className, unsigned id, CRect rect,
-                                      const wchar_t* text, int a, int b) {
-    return CreateControl(kNormalControl, owner, className, id, rect, text, a, b);
-}
+// Hands the maker to the paint manager as the library loads: this file is part of
+// the library itself, so its initialisation always runs before any dialog exists.
+[[maybe_unused]] const bool kMakerSet = (SetNamedControlMaker(&CreateNamedControl), true);
 
-MControl* PaintManager::CreateArea(MObject* owner, const wchar_t* className, unsigned id, CRect rect,
-                                   const wchar_t* text, int a, int b) {
-    return CreateControl(kAreaControl, owner, className, id, rect, text, a, b);
-}
+}  // namespace
 
 }  // namespace Orvik

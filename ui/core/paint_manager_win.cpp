@@ -8,6 +8,7 @@
 #include "core/dialog_painter.h"
 #include "core/input_router.h"
 #include "core/manager.h"
+#include "core/named_control_maker.h"
 #include "core/rect_win.h"
 #include "render/mrender.h"
 
@@ -114,6 +115,30 @@ int PaintManager::PostNcDestroy() {
 MControl* PaintManager::AddAreaControl(std::unique_ptr<MControl> control) { return lists_->AddArea(std::move(control)); }
 
 MControl* PaintManager::AddControl(std::unique_ptr<MControl> control) { return lists_->Add(std::move(control)); }
+
+namespace {
+
+NamedControlMaker namedControlMaker = nullptr;
+
+}  // namespace
+
+void SetNamedControlMaker(NamedControlMaker maker) { namedControlMaker = maker; }
+
+MControl* PaintManager::CreateControl(unsigned kind, MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                                      const wchar_t* text, int a, int b) {
+    return namedControlMaker != nullptr ? namedControlMaker(*this, kind, owner, className, id, rect, text, a, b)
+                                        : nullptr;
+}
+
+MControl* PaintManager::CreateControl(MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                                      const wchar_t* text, int a, int b) {
+    return CreateControl(kNormalControl, owner, className, id, rect, text, a, b);
+}
+
+MControl* PaintManager::CreateArea(MObject* owner, const wchar_t* className, unsigned id, CRect rect,
+                                   const wchar_t* text, int a, int b) {
+    return CreateControl(kAreaControl, owner, className, id, rect, text, a, b);
+}
 
 MControl* PaintManager::GetControl(unsigned id) { return lists_->Find(id); }
 
