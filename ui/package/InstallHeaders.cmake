@@ -1,6 +1,7 @@
 # Run by `cmake --install`: copies ORVIK_PUBLIC_HEADERS and every header they include
 # with #include "..." (found under one of ORVIK_HEADER_ROOTS) to include/orvik/,
 # keeping each one's path, so that the headers compile from the prefix alone.
+cmake_policy(VERSION 3.25)
 set(pending ${ORVIK_PUBLIC_HEADERS})
 set(seen "")
 while(pending)
