@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas_win.h"
 #include "controls/mtext.h"
@@ -178,26 +181,21 @@ protected:
         return ReadScreen(kWindow.left, kWindow.top, kWindow.Width(), kWindow.Height());
     }
 
-    // Pixels of `box` that the white text covers.
-    static int Bright(const Canvas& canvas, CRect box) {
-        int bright = 0;
+    // The colours of `box`, row by row, without alpha.
+    static std::vector<DWORD> Colours(const Canvas& canvas, CRect box) {
+        std::vector<DWORD> colours;
         for (int y = box.top; y < box.bottom; ++y) {
             for (int x = box.left; x < box.right; ++x) {
-                bright += (canvas.Pixel(x, y) & 0xFF) > 0xC0 ? 1 : 0;
+                colours.push_back(canvas.Pixel(x, y) & 0xFFFFFF);
             }
         }
-        return bright;
+        return colours;
     }
 
-    static bool SamePixels(const Canvas& a, const Canvas& b, CRect box) {
-        for (int y = box.top; y < box.bottom; ++y) {
-            for (int x = box.left; x < box.right; ++x) {
-                if ((a.Pixel(x, y) & 0xFFFFFF) != (b.Pixel(x, y) & 0xFFFFFF)) {
-                    return false;
-                }
-            }
-        }
-        return true;
+    // Pixels of `box` that the white text covers.
+    static std::ptrdiff_t Bright(const Canvas& canvas, CRect box) {
+        const std::vector<DWORD> colours = Colours(canvas, box);
+        return std::count_if(colours.begin(), colours.end(), [](DWORD colour) { return (colour & 0xFF) > 0xC0; });
     }
 };
 
@@ -211,8 +209,8 @@ TEST_F(FaceOnScreen, ReadingsAndTitlesShowWhenTheLibraryWideFaceIsMissing) {
     const auto arial = Paint(L"Arial");
     EXPECT_GT(Bright(*arial, kTemperature), 200);
     EXPECT_GT(Bright(*arial, kLabel), 100);
-    EXPECT_FALSE(SamePixels(*missing, *arial, kTemperature));
-    EXPECT_FALSE(SamePixels(*missing, *arial, kLabel));
+    EXPECT_NE(Colours(*missing, kTemperature), Colours(*arial, kTemperature));
+    EXPECT_NE(Colours(*missing, kLabel), Colours(*arial, kLabel));
 }
 
 }  // namespace
