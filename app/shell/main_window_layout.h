@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/rect.h"
 
 namespace Thermolyx {
@@ -16,6 +18,14 @@ inline constexpr Orvik::CRect kVersionRect{38, 96, 180, 120};
 inline constexpr Orvik::CRect kDeviceCountRect{38, 124, 180, 148};
 inline constexpr Orvik::CRect kLightRect{30, 175, 162, 207};
 inline constexpr Orvik::CRect kHelpRect{237, 175, 369, 207};
+// Above the version: one line each for where the temperature, power and usage come
+// from, and a hint when one has no source.
+inline constexpr int kSourceLinesTop = 40;
+inline constexpr int kSourceLineHeight = 14;
+inline constexpr Orvik::CRect SourceLineRect(std::size_t line) {
+    const int top = kSourceLinesTop + static_cast<int>(line) * kSourceLineHeight;
+    return Orvik::CRect{38, top, 390, top + kSourceLineHeight};
+}
 
 // What a left click in the main window does.
 enum class MainWindowClick {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "monitors/monitor_blocks.h"
+#include "monitor_blocks.h"
 
 namespace {
 

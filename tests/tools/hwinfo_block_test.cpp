@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "monitors/monitor_blocks.h"
+#include "monitor_blocks.h"
 #include "processor_reading_rules.h"
 
 namespace {

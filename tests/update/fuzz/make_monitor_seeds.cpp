@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "monitors/monitor_blocks.h"
+#include "monitor_blocks.h"
 #include "pipeline/sensor_sources.h"
 
 int main(int argc, char** argv) {
