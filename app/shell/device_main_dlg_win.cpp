@@ -6,6 +6,7 @@
 
 #include "base/product.h"
 #include "controls/mcontrol_font.h"
+#include "controls/mtext.h"
 #include "core/manager.h"
 #include "log/program_log_win.h"
 #include "pipeline/device_notifications_win.h"
@@ -41,7 +42,7 @@ constexpr WPARAM kSoftwareCheckCommand = 102;
 
 // The settings page's texts: the library's own face, light on the dark skin.
 constexpr int kInfoTextSize = 16;
-constexpr int kSourceLineTextSize = 11;
+constexpr int kSourceLineTextSize = 10;
 const Gdiplus::Color kInfoTextColour(0xFF, 0xE9, 0xED, 0xF4);
 
 MControlFont* AsFontControl(Orvik::MControl* control) { return dynamic_cast<MControlFont*>(control); }
@@ -159,8 +160,11 @@ void DeviceMainDlg::InitUI(CRect client) {
     for (MControlFont*& text : sourceTexts) {
         text = AsFontControl(CreateControl(L"MText", Thermolyx::SensorSourceLines::kControlId, none, L"", 1, 1));
         if (text != nullptr) {
-            text->SetFont(Orvik::Manager::GetFontName().c_str(), kSourceLineTextSize, Gdiplus::FontStyleBold);
+            text->SetFont(Orvik::Manager::GetFontName().c_str(), kSourceLineTextSize, Gdiplus::FontStyleRegular);
             text->SetTextColor(kInfoTextColour);
+            if (auto* wrapping = dynamic_cast<Orvik::MText*>(text)) {
+                wrapping->EnableMultiLine(1);  // a long label takes a second line
+            }
         }
     }
     sourceLines_.Attach(sourceTexts);
