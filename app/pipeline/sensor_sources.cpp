@@ -98,8 +98,7 @@ std::optional<SensorSources> ParseSensorSources(const std::uint8_t* bytes, std::
 std::array<std::wstring, 4> SourceLines(const std::optional<SensorSources>& sources) {
     const SensorSources shown = sources.value_or(SensorSources{});
     const bool someMissing = shown.temperature.source == SensorSource::None ||
-                             shown.power.source == SensorSource::None ||
-                             shown.usage.source == SensorSource::None;
+                             shown.power.source == SensorSource::None || shown.usage.source == SensorSource::None;
     return {Line(L"Temperature", shown.temperature), Line(L"Power", shown.power), Line(L"Usage", shown.usage),
             someMissing ? L"Start HWiNFO, LibreHardwareMonitor or Core Temp" : L""};
 }

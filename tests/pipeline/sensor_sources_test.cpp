@@ -16,8 +16,8 @@ using Thermolyx::SensorSourcesBlock;
 using Thermolyx::SourceLines;
 using Thermolyx::WriteSensorSources;
 
-const SensorSources kMixed{{SensorSource::Hwinfo, "CPU Package"}, {SensorSource::None, ""},
-                           {SensorSource::SystemTimes, ""}};
+const SensorSources kMixed{
+    {SensorSource::Hwinfo, "CPU Package"}, {SensorSource::None, ""}, {SensorSource::SystemTimes, ""}};
 
 std::vector<std::uint8_t> Bytes(const SensorSources& sources) {
     SensorSourcesBlock block;
@@ -46,7 +46,10 @@ TEST(SensorSourcesBlock, RefusesAnotherLayoutOrAnUnknownSource) {
         std::uint8_t value;
     };
     const Case cases[] = {
-        {"magic", 0, 'X'}, {"version", 4, 2}, {"size", 8, 200}, {"unknown source", 12 + 64, 10},
+        {"magic", 0, 'X'},
+        {"version", 4, 2},
+        {"size", 8, 200},
+        {"unknown source", 12 + 64, 10},
     };
     for (const Case& c : cases) {
         auto bytes = Bytes(kMixed);
@@ -60,9 +63,11 @@ TEST(SensorSourcesBlock, RefusesAnotherLayoutOrAnUnknownSource) {
 TEST(SensorSourcesBlock, DetailsStayInsideTheirField) {
     const std::string longLabel(100, 'x');
     // "°C" cut between its two bytes must not leave half a character.
-    const std::string cutInsideACharacter = std::string(58, 'a') + "\xC2\xB0" "C";
-    const auto bytes = Bytes({{SensorSource::Hwinfo, longLabel}, {SensorSource::CoreTemp, cutInsideACharacter},
-                              {SensorSource::None, ""}});
+    const std::string cutInsideACharacter = std::string(58, 'a') +
+                                            "\xC2\xB0"
+                                            "C";
+    const auto bytes = Bytes(
+        {{SensorSource::Hwinfo, longLabel}, {SensorSource::CoreTemp, cutInsideACharacter}, {SensorSource::None, ""}});
     const auto parsed = ParseSensorSources(bytes.data(), bytes.size());
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(parsed->temperature.detail, std::string(59, 'x'));

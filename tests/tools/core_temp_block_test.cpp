@@ -83,8 +83,16 @@ TEST(CoreTempBlock, TakesNothingFromAMalformedBlock) {
         {"no cores", [](CoreTemp& c) { c.coresPerCpu = 0; }},
         {"no processors", [](CoreTemp& c) { c.cpus = 0; }},
         {"more cores than the arrays hold", [](CoreTemp& c) { c.coresPerCpu = 257; }},
-        {"cores times processors wraps", [](CoreTemp& c) { c.coresPerCpu = 0x8000'0000u; c.cpus = 2; }},
-        {"more processors than the arrays hold", [](CoreTemp& c) { c.cpus = 129; c.coresPerCpu = 1; }},
+        {"cores times processors wraps",
+         [](CoreTemp& c) {
+             c.coresPerCpu = 0x8000'0000u;
+             c.cpus = 2;
+         }},
+        {"more processors than the arrays hold",
+         [](CoreTemp& c) {
+             c.cpus = 129;
+             c.coresPerCpu = 1;
+         }},
         {"a load above 100", [](CoreTemp& c) { c.loads[1] = 101; }},
         {"a temperature that is no number", [](CoreTemp& c) { c.temperatures[2] = std::nanf(""); }},
         {"an endless temperature", [](CoreTemp& c) { c.temperatures[0] = std::numeric_limits<float>::infinity(); }},

@@ -57,8 +57,8 @@ TEST(HwinfoBlock, AmdTakesTdieOverTheOffsetTctl) {
 
 TEST(HwinfoBlock, MatchesTheOriginalLabelNotTheUsersName) {
     auto hwinfo = MonitorBlocks::IntelDesktop(kNow);
-    hwinfo.readings[5].labelUser = "Processor";       // CPU Package, renamed
-    hwinfo.readings[8].labelUser = "CPU Package";     // the GPU's temperature, renamed to mislead
+    hwinfo.readings[5].labelUser = "Processor";    // CPU Package, renamed
+    hwinfo.readings[8].labelUser = "CPU Package";  // the GPU's temperature, renamed to mislead
     hwinfo.sensors[3].nameUser = "My processor";
     const ProcessorReadings picked = PickFrom(MonitorBlocks::BuildHwinfoBlock(hwinfo));
     ASSERT_TRUE(picked.temperature);
@@ -119,11 +119,18 @@ TEST(HwinfoBlock, IsCurrentWithinOnePollingPeriodAndASecond) {
         bool current;
     };
     const Case cases[] = {
-        {2000, 0, true},  {2000, 3, true},   {2000, 4, false},  // the default period: 3 s
-        {0, 3, true},     {0, 4, false},                        // an old header without the period
-        {500, 3, true},   {5000, 6, true},   {5000, 7, false},  // a slow HWiNFO gets its period and a second
-        {0xFFFF'FFFFu, 10, true}, {0xFFFF'FFFFu, 11, false},    // never more than 10 s
-        {2000, -3, true}, {2000, -4, false},                    // a poll time in the future
+        {2000, 0, true},
+        {2000, 3, true},
+        {2000, 4, false},  // the default period: 3 s
+        {0, 3, true},
+        {0, 4, false},  // an old header without the period
+        {500, 3, true},
+        {5000, 6, true},
+        {5000, 7, false},  // a slow HWiNFO gets its period and a second
+        {0xFFFF'FFFFu, 10, true},
+        {0xFFFF'FFFFu, 11, false},  // never more than 10 s
+        {2000, -3, true},
+        {2000, -4, false},  // a poll time in the future
     };
     for (const Case& c : cases) {
         HwinfoBlock block;

@@ -59,18 +59,19 @@ protected:
         hwinfo_.End();
         coreTemp_.End();
         // The next case starts without any monitor's block left.
-        EXPECT_TRUE(WaitUntil([] { return Latest().sources.temperature.source != SensorSource::Hwinfo &&
-                                          Latest().sources.temperature.source != SensorSource::CoreTemp; },
-                              10s));
+        EXPECT_TRUE(WaitUntil(
+            [] {
+                return Latest().sources.temperature.source != SensorSource::Hwinfo &&
+                       Latest().sources.temperature.source != SensorSource::CoreTemp;
+            },
+            10s));
     }
 
     static void StartMonitor(ChildProcess& process, const wchar_t* arguments) {
         ASSERT_TRUE(process.Start(Quoted(HostPathToWindows(MONITOR_EMULATOR_EXE)) + L" " + arguments));
     }
     void StartHwinfo(const wchar_t* which) { StartMonitor(hwinfo_, (std::wstring(L"hwinfo ") + which).c_str()); }
-    void StartCoreTemp(const wchar_t* which) {
-        StartMonitor(coreTemp_, (std::wstring(L"coretemp ") + which).c_str());
-    }
+    void StartCoreTemp(const wchar_t* which) { StartMonitor(coreTemp_, (std::wstring(L"coretemp ") + which).c_str()); }
 
     static Published Latest() { return ReadPublished().value_or(Published{}); }
     // Waits for the temperature's source; the server publishes once a second.

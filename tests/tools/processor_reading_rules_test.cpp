@@ -64,8 +64,8 @@ TEST_P(EachRule, MatchesItsLabelOfItsKindOnItsDeviceOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ProcessorReadingRules, EachRule, testing::ValuesIn(ProcessorReadingRules().begin(),
-                                                                              ProcessorReadingRules().end()));
+INSTANTIATE_TEST_SUITE_P(ProcessorReadingRules, EachRule,
+                         testing::ValuesIn(ProcessorReadingRules().begin(), ProcessorReadingRules().end()));
 
 TEST(ProcessorReadingRules, EarlierRowsWinWhateverTheReadingOrder) {
     const std::vector<MonitorReading> amd = {
@@ -88,9 +88,9 @@ TEST(WmiSensorRows, LibreHardwareMonitorOnIntelAndAmd) {
     using Thermolyx::ReadingsFromWmiRows;
     using Thermolyx::WmiSensorRow;
     const std::vector<WmiSensorRow> intel = {
-        {"Load", "CPU Core #1", "/intelcpu/0", 20.0},   {"Load", "CPU Total", "/intelcpu/0", 31.5},
+        {"Load", "CPU Core #1", "/intelcpu/0", 20.0},        {"Load", "CPU Total", "/intelcpu/0", 31.5},
         {"Temperature", "CPU Core #1", "/intelcpu/0", 55.0}, {"Temperature", "CPU Package", "/intelcpu/0", 60.0},
-        {"Power", "CPU Cores", "/intelcpu/0", 40.0},    {"Power", "CPU Package", "/intelcpu/0", 47.5},
+        {"Power", "CPU Cores", "/intelcpu/0", 40.0},         {"Power", "CPU Package", "/intelcpu/0", 47.5},
         {"Temperature", "GPU Core", "/gpu-nvidia/0", 45.0},
     };
     auto picked = PickProcessorReadings(ReadingsFromWmiRows(intel));
@@ -101,10 +101,8 @@ TEST(WmiSensorRows, LibreHardwareMonitorOnIntelAndAmd) {
 
     const std::vector<WmiSensorRow> amd = {
         {"Power", "Package", "/gpu-amd/0", 150.0},  // a graphics card's "Package" is not the processor's
-        {"Power", "Package", "/amdcpu/0", 88.0},
-        {"Temperature", "Core (Tctl/Tdie)", "/amdcpu/0", 71.0},
-        {"Load", "CPU Total", "/amdcpu/0", 12.0},
-        {"Clock", "Core #1", "/amdcpu/0", 4200.0},
+        {"Power", "Package", "/amdcpu/0", 88.0},   {"Temperature", "Core (Tctl/Tdie)", "/amdcpu/0", 71.0},
+        {"Load", "CPU Total", "/amdcpu/0", 12.0},  {"Clock", "Core #1", "/amdcpu/0", 4200.0},
     };
     picked = PickProcessorReadings(ReadingsFromWmiRows(amd));
     ASSERT_TRUE(picked.temperature && picked.power && picked.usage);

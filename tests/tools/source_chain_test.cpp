@@ -12,9 +12,9 @@ using Thermolyx::SensorSource;
 using Thermolyx::SensorSourceEntry;
 using Thermolyx::SourceSample;
 
-const SourceSample kHwinfoWithoutPower{SensorSource::Hwinfo,
-                                       {.temperature = ProcessorReading{61.0f, "CPU Package"},
-                                        .usage = ProcessorReading{30.0f, "Total CPU Usage"}}};
+const SourceSample kHwinfoWithoutPower{
+    SensorSource::Hwinfo,
+    {.temperature = ProcessorReading{61.0f, "CPU Package"}, .usage = ProcessorReading{30.0f, "Total CPU Usage"}}};
 const SourceSample kCoreTemp{SensorSource::CoreTemp,
                              {ProcessorReading{58.0f, "hottest core"}, ProcessorReading{70.0f, "package power"},
                               ProcessorReading{28.0f, "mean core load"}}};
@@ -44,8 +44,8 @@ TEST(SamplesFromValues, OneSampleForEachValueWithASource) {
     Thermolyx::PublishedValues values;
     values.temperature = 44.0f;
     values.usage = 12.0f;
-    const auto samples = SamplesFromValues(
-        values, {SensorSource::ThermalZone, SensorSource::None, SensorSource::SystemTimes});
+    const auto samples =
+        SamplesFromValues(values, {SensorSource::ThermalZone, SensorSource::None, SensorSource::SystemTimes});
     const auto chosen = ChooseValues(samples);
     EXPECT_EQ(chosen.values.temperature, 44.0f);
     EXPECT_EQ(chosen.sources.temperature.source, SensorSource::ThermalZone);

@@ -9,10 +9,10 @@ namespace Thermolyx {
 
 namespace {
 
-constexpr std::size_t kLoadsAt = 0;          // unsigned[256], per core
-constexpr std::size_t kTjMaxAt = 1024;       // unsigned[128], per processor
-constexpr std::size_t kCoreCountAt = 1536;   // cores per processor
-constexpr std::size_t kCpuCountAt = 1540;    // processors
+constexpr std::size_t kLoadsAt = 0;            // unsigned[256], per core
+constexpr std::size_t kTjMaxAt = 1024;         // unsigned[128], per processor
+constexpr std::size_t kCoreCountAt = 1536;     // cores per processor
+constexpr std::size_t kCpuCountAt = 1540;      // processors
 constexpr std::size_t kTemperaturesAt = 1544;  // float[256], per core
 constexpr std::size_t kFahrenheitAt = 2684;
 constexpr std::size_t kDeltaToTjMaxAt = 2685;
@@ -74,8 +74,8 @@ std::optional<ProcessorReadings> ParseCoreTempBlock(const std::uint8_t* bytes, s
     }
     ProcessorReadings readings;
     readings.temperature = ProcessorReading{hottest, "hottest core"};
-    readings.usage = ProcessorReading{static_cast<float>(loadSum / (static_cast<double>(cpus) * coresPerCpu)),
-                                      "mean core load"};
+    readings.usage =
+        ProcessorReading{static_cast<float>(loadSum / (static_cast<double>(cpus) * coresPerCpu)), "mean core load"};
     if (size >= kPowerLayoutSize && Load<std::uint32_t>(bytes, kStructVersionAt) >= 2 &&
         bytes[kPowerSupportedAt] != 0) {
         float watts = 0.0f;

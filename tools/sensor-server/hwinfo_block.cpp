@@ -58,8 +58,8 @@ struct Section {
 // Whether count elements of elementSize from offset lie inside the block; in 64 bits
 // so that no product of header numbers wraps.
 bool FitsIn(const Section& section, std::size_t minimumElement, std::size_t blockSize) {
-    const std::uint64_t end = static_cast<std::uint64_t>(section.offset) +
-                              static_cast<std::uint64_t>(section.elementSize) * section.count;
+    const std::uint64_t end =
+        static_cast<std::uint64_t>(section.offset) + static_cast<std::uint64_t>(section.elementSize) * section.count;
     return section.elementSize >= minimumElement && section.offset >= kHeaderSize && end <= blockSize;
 }
 
@@ -105,7 +105,8 @@ std::optional<HwinfoBlock> ParseHwinfoBlock(const std::uint8_t* bytes, std::size
         if (sensorIndex >= sensors.count) {
             return std::nullopt;
         }
-        const std::uint8_t* sensor = bytes + sensors.offset + static_cast<std::size_t>(sensorIndex) * sensors.elementSize;
+        const std::uint8_t* sensor =
+            bytes + sensors.offset + static_cast<std::size_t>(sensorIndex) * sensors.elementSize;
         block.readings.push_back(MonitorReading{
             .device = FieldText(sensor + kSensorNameOrigAt, kStringSize),
             .label = FieldText(element + kReadingLabelOrigAt, kStringSize),

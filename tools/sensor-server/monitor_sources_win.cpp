@@ -31,9 +31,8 @@ std::optional<ProcessorReadings> SampleHwinfo() {
 }
 
 std::optional<ProcessorReadings> SampleWmiMonitor(const wchar_t* nameSpace) {
-    const auto table =
-        QueryWmi(nameSpace, L"SELECT SensorType, Name, Parent, Value FROM Sensor",
-                 {L"SensorType", L"Name", L"Parent", L"Value"});
+    const auto table = QueryWmi(nameSpace, L"SELECT SensorType, Name, Parent, Value FROM Sensor",
+                                {L"SensorType", L"Name", L"Parent", L"Value"});
     if (!table) {
         return std::nullopt;
     }

@@ -78,12 +78,24 @@ Hwinfo IntelDesktop(std::int64_t pollTime) {
         {kUsage, 0, "Physical Memory Load", "", "%", 41.0},
         {kUsage, 1, "Total CPU Usage", "", "%", 37.5},
         {kVoltage, 1, "Core 0 VID", "", "V", 1.21},
-        {kTemperature, 2, "Core 0", "", "\xB0" "C", 58.0},
-        {kTemperature, 2, "Core Max", "", "\xB0" "C", 63.0},
-        {kTemperature, 3, "CPU Package", "", "\xB0" "C", 61.0},
+        {kTemperature, 2, "Core 0", "",
+         "\xB0"
+         "C",
+         58.0},
+        {kTemperature, 2, "Core Max", "",
+         "\xB0"
+         "C",
+         63.0},
+        {kTemperature, 3, "CPU Package", "",
+         "\xB0"
+         "C",
+         61.0},
         {kPower, 3, "CPU Package Power", "", "W", 88.25},
         {kPower, 3, "IA Cores Power", "", "W", 79.0},
-        {kTemperature, 4, "GPU Temperature", "", "\xB0" "C", 49.0},
+        {kTemperature, 4, "GPU Temperature", "",
+         "\xB0"
+         "C",
+         49.0},
         {kPower, 4, "GPU Power", "", "W", 150.0},
     };
     return hwinfo;
@@ -96,8 +108,14 @@ Hwinfo AmdZenPlusDesktop(std::int64_t pollTime) {
     hwinfo.readings = {
         {kUsage, 0, "Total CPU Usage", "", "%", 12.5},
         // Tctl comes first and reads 10 degrees above the die on this processor.
-        {kTemperature, 1, "CPU (Tctl)", "", "\xB0" "C", 55.0},
-        {kTemperature, 1, "CPU (Tdie)", "", "\xB0" "C", 45.0},
+        {kTemperature, 1, "CPU (Tctl)", "",
+         "\xB0"
+         "C",
+         55.0},
+        {kTemperature, 1, "CPU (Tdie)", "",
+         "\xB0"
+         "C",
+         45.0},
         {kPower, 1, "CPU Core Power", "", "W", 30.0},
         {kPower, 1, "CPU Package Power", "", "W", 42.5},
     };
