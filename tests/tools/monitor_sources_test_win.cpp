@@ -51,6 +51,7 @@ protected:
         server_ = new ChildProcess;
         ASSERT_TRUE(server_->Start(Quoted(exe), folder_->Wide()));
     }
+    static std::wstring ValuesFile() { return folder_->Wide() + L"SensovoValues.txt"; }
     static void TearDownTestSuite() {
         delete server_;
         delete folder_;
@@ -197,6 +198,16 @@ TEST_F(MonitorSources, WithoutMonitorsTheHostFilesServeAndNothingIsMadeUp) {
     if (published.sources.power.source == SensorSource::None) {
         EXPECT_EQ(published.readings.power, 0.0f);
     }
+}
+
+TEST_F(MonitorSources, TheValuesFileStillComesFirst) {
+    StartHwinfo(L"intel");
+    ASSERT_TRUE(TemperatureFrom(SensorSource::Hwinfo));
+    ASSERT_TRUE(WriteTextFile(ValuesFile(), "temperature=33\npower=12\nusage=5\n"));
+    ASSERT_TRUE(TemperatureFrom(SensorSource::ValuesFile));
+    EXPECT_EQ(Latest().readings.temperature, 33.0f);
+    ASSERT_TRUE(::DeleteFileW(ValuesFile().c_str()));
+    EXPECT_TRUE(TemperatureFrom(SensorSource::Hwinfo));
 }
 
 }  // namespace
