@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include "base/win/named_mapping_win.h"
@@ -149,7 +150,10 @@ TEST_F(MonitorSources, HwinfoClosingHandsOverWithinFiveSecondsAndIsTakenBack) {
     hwinfo_.End();
     const auto closed = std::chrono::steady_clock::now();
     ASSERT_TRUE(TemperatureFrom(SensorSource::CoreTemp));
-    EXPECT_LE(std::chrono::steady_clock::now() - closed, 5s);
+    const auto handover = std::chrono::steady_clock::now() - closed;
+    std::printf("Core Temp took over %lld ms after HWiNFO closed\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(handover).count()));
+    EXPECT_LE(handover, 5s);
     EXPECT_EQ(Latest().readings.temperature, 62.0f);
 
     StartHwinfo(L"intel");

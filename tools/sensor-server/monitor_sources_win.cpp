@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/utf8_text.h"
+#include "base/win/handles.h"
 #include "base/win/named_mapping_win.h"
 #include "core_temp_block.h"
 #include "hwinfo_block.h"
@@ -18,8 +19,38 @@ namespace Thermolyx {
 
 namespace {
 
+// HWiNFO holds this mutex while it writes a poll; held for the copy, the copy is of
+// one poll. A HWiNFO too old to make it, or one that holds it too long, is copied
+// without it: the parser takes any bytes.
+constexpr char kHwinfoMutexName[] = "Global\\HWiNFO_SM2_MUTEX";
+constexpr DWORD kHwinfoMutexWaitMs = 100;
+
+class HwinfoMutexHold {
+public:
+    HwinfoMutexHold() : mutex_(::OpenMutexA(SYNCHRONIZE, FALSE, kHwinfoMutexName)) {
+        if (mutex_) {
+            const DWORD waited = ::WaitForSingleObject(mutex_.Get(), kHwinfoMutexWaitMs);
+            held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+        }
+    }
+    ~HwinfoMutexHold() {
+        if (held_) {
+            ::ReleaseMutex(mutex_.Get());
+        }
+    }
+    HwinfoMutexHold(const HwinfoMutexHold&) = delete;
+    HwinfoMutexHold& operator=(const HwinfoMutexHold&) = delete;
+
+private:
+    Base::UniqueHandle mutex_;
+    bool held_ = false;
+};
+
 std::optional<ProcessorReadings> SampleHwinfo() {
-    const auto bytes = Base::CopyNamedMapping(kHwinfoMappingName);
+    const auto bytes = [] {
+        const HwinfoMutexHold hold;
+        return Base::CopyNamedMapping(kHwinfoMappingName);
+    }();
     if (!bytes) {
         return std::nullopt;
     }

@@ -18,6 +18,7 @@ namespace {
 using namespace MonitorBlocks;
 
 constexpr char kHwinfoName[] = "Global\\HWiNFO_SENS_SM2";
+constexpr char kHwinfoMutexName[] = "Global\\HWiNFO_SM2_MUTEX";
 constexpr char kCoreTempName[] = "CoreTempMappingObjectEx";
 
 std::int64_t Now() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -91,9 +92,17 @@ int main(int argc, char** argv) {
     if (!view) {
         return 1;
     }
-    // HWiNFO writes its poll time with every poll, every 2 seconds by default.
+    // HWiNFO writes its poll time with every poll, every 2 seconds by default, holding
+    // its mutex while it writes.
+    const Base::UniqueHandle mutex(hwinfo ? ::CreateMutexA(nullptr, FALSE, kHwinfoMutexName) : nullptr);
     for (;;) {
+        if (mutex) {
+            ::WaitForSingleObject(mutex.Get(), INFINITE);
+        }
         std::memcpy(view.Get(), bytes.data(), bytes.size());
+        if (mutex) {
+            ::ReleaseMutex(mutex.Get());
+        }
         ::Sleep(2000);
         if (hwinfo) {
             bytes = HwinfoCase(name, Now());
