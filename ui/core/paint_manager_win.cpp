@@ -16,7 +16,6 @@ namespace Orvik {
 
 namespace {
 
-constexpr unsigned kLibraryFontId = 106;
 constexpr UINT kVerticalScrollImage = 102;
 constexpr UINT kHorizontalScrollImage = 101;
 }  // namespace
