@@ -77,6 +77,8 @@ private:
     static std::vector<MControl*> Copy(const ControlList& list, RankedMutex<std::recursive_mutex>& lock);
     void Clear(ControlList& list, RankedMutex<std::recursive_mutex>& lock);
     void EndWalk();
+    // Deletes the removed controls here, or asks the window's thread to.
+    void DeleteOrHandOver();
 
     Hooks hooks_;
     RankedMutex<std::recursive_mutex> areaLock_{LockRank::Area, "area list"};

@@ -119,8 +119,16 @@ void ControlLists::Retire(std::unique_ptr<MControl> control) {
     // Counted after filing: a walk that began before the removal is still counted
     // here, and one that begins later cannot reach the control.
     if (walks_ == 0) {
-        DeleteRetired();
+        DeleteOrHandOver();
     }
+}
+
+void ControlLists::DeleteOrHandOver() {
+    if (hooks_.mayDelete && !hooks_.mayDelete()) {
+        hooks_.wakeWindowThread();
+        return;
+    }
+    DeleteRetired();
 }
 
 void ControlLists::EndWalk() {
@@ -132,14 +140,9 @@ void ControlLists::EndWalk() {
         const std::lock_guard hold(retiredLock_);
         waiting = !retired_.empty();
     }
-    if (!waiting) {
-        return;
+    if (waiting) {
+        DeleteOrHandOver();
     }
-    if (hooks_.mayDelete && !hooks_.mayDelete()) {
-        hooks_.wakeWindowThread();
-        return;
-    }
-    DeleteRetired();
 }
 
 void ControlLists::DeleteRetired() {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "core/mcontrol.h"
 #include "core/paint_manager.h"
@@ -163,6 +164,17 @@ TEST_F(ChildRemoval, FromItsParentsClickHandler) {
     EXPECT_EQ(deletedOn, ::GetCurrentThreadId());
     parent->onChildEvent = nullptr;
     ASSERT_NO_FATAL_FAILURE(ExpectParentTakesTheClickAtTheChildsPlace());
+}
+
+// Removed on a thread of the program's own while nothing runs in the dialog: the
+// window's thread is asked to delete it, without waiting for some later message.
+TEST_F(ChildRemoval, FromAnotherThreadWhileTheDialogIsIdle) {
+    std::thread other([this] { parent->RemoveControl(child); });
+    other.join();
+    EXPECT_EQ(parent->GetControls()->size(), 0u);
+    ASSERT_TRUE(dialog.Serve([&] { return Gone(); }));
+    EXPECT_EQ(deletedOn, ::GetCurrentThreadId());
+    ExpectNotNamed();
 }
 
 }  // namespace

@@ -266,4 +266,26 @@ TEST_F(ThreadStress, InputAndTicksTogetherWhileHandlersRemoveControls) {
     EXPECT_GT(Graveyard::Instance().Count(), buriedBefore) << "no control was deleted";
 }
 
+// A press handler destroys the window while ticks repaint its controls: the
+// destruction waits for a tick under way, which must not wait for the window's thread.
+TEST_F(ThreadStress, PressHandlerDestroysTheWindowWhileTicksRun) {
+    RoundWatchdog watchdog(1);
+    watchdog.Start(0);
+    std::vector<StressBox*> boxes = Fill(0);
+    const HWND window = dialog.GetSafeHwnd();
+    dialog.onEvent = [this](const TestDialog::Event& event) {
+        if (event.event == 1) {
+            dialog.DestroyWindow();
+        }
+    };
+    Manager().SetMTimer(3);
+    ASSERT_TRUE(dialog.Serve([&] { return boxes[0]->tickCount > 5; }, 10000));
+    DesktopInput::MoveTo(dialog.Screen(90, 30));
+    DesktopInput::Button(MOUSEEVENTF_LEFTDOWN);
+    DesktopInput::Button(MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(dialog.Serve([&] { return !::IsWindow(window); }));
+    EXPECT_TRUE(Manager().GetControls()->empty());
+    EXPECT_EQ(Manager().GetHoverControl(), nullptr);
+}
+
 }  // namespace
