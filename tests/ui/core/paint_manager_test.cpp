@@ -473,6 +473,29 @@ INSTANTIATE_TEST_SUITE_P(
                     TrackingCase{"HeightAboveItsMaximum", {0, 200}, {0, 300}, {250, 450}, {250, 300}}),
     [](const testing::TestParamInfo<TrackingCase>& info) { return std::string(info.param.name); });
 
+// A window that hands its finished position changes to the paint manager hears its
+// size again, as the default handling would tell it.
+TEST_F(PaintManagerTest, WindowPosChangedSendsTheClientSizeAgain) {
+    class SizeLog : public TestDialog {
+    public:
+        int OnSize(unsigned type, int width, int height) override {
+            sizes.push_back({width, height});
+            return TestDialog::OnSize(type, width, height);
+        }
+        std::vector<SIZE> sizes;
+    };
+    SizeLog dialog;
+    ASSERT_TRUE(dialog.Open(kScreenRect));
+    dialog.sizes.clear();
+    WINDOWPOS position{};
+    EXPECT_EQ(dialog.GetPaintManager().OnWindowPosChanged(&position), 1);
+    ASSERT_FALSE(dialog.sizes.empty());
+    for (const SIZE& size : dialog.sizes) {
+        EXPECT_EQ(size.cx, kWidth);
+        EXPECT_EQ(size.cy, kHeight);
+    }
+}
+
 TEST_F(PaintManagerTest, DropTargetIsRegisteredUntilTheDataIsReleased) {
     PaintedWindow window;
     ASSERT_TRUE(window.Open(kScreenRect, false));
