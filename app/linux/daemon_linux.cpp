@@ -229,7 +229,7 @@ private:
     void Tick() {
         const SleepClocks clocks = ReadSleepClocks(options_.runDirectory);
         if (const auto asleep = resume_.Note(clocks.boottime, clocks.monotonic)) {
-            Log("resumed after " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(*asleep).count()) +
+            Log("resumed after " + std::to_string(std::chrono::round<std::chrono::seconds>(*asleep).count()) +
                 " s asleep");
             sensors_.Choose();
             Scan("resume");
