@@ -40,6 +40,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::string prefix_;  // the root with a separator, to which relative paths are appended
 };
 
 }  // namespace Thermolyx
