@@ -35,13 +35,6 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
-std::string ReadSmallFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    char text[32] = {};
-    file.read(text, sizeof(text));
-    return std::string(text, static_cast<std::size_t>(file.gcount()));
-}
-
 class EmulatedLink {
 public:
     EmulatedLink() {
@@ -139,7 +132,7 @@ public:
 
 private:
     bool Apply() {
-        const auto count = fake_display::ParseDisplayCount(ReadSmallFile(theLink.Settings().controlFile));
+        const auto count = fake_display::ReadDisplayCount(theLink.Settings().controlFile);
         return count && theLink.SetPluggedCount(*count);
     }
 
