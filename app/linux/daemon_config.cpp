@@ -70,20 +70,25 @@ DaemonConfig ParseDaemonConfig(std::string_view text) {
 }
 
 std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value) {
-    std::string result;
-    bool replaced = false;
-    ForEachLine(text, [&](int, std::string_view line) {
+    // The last line for the key is the one that counts, so that is the one replaced.
+    int last = 0;
+    ForEachLine(text, [&](int number, std::string_view line) {
         std::string_view lineKey;
         std::string_view lineValue;
         bool malformed = false;
-        if (!replaced && SplitLine(line, lineKey, lineValue, malformed) && lineKey == key) {
-            result.append(key).append(" = ").append(value).append("\n");
-            replaced = true;
-            return;
+        if (SplitLine(line, lineKey, lineValue, malformed) && lineKey == key) {
+            last = number;
         }
-        result.append(line).append("\n");
     });
-    if (!replaced) {
+    std::string result;
+    ForEachLine(text, [&](int number, std::string_view line) {
+        if (number == last) {
+            result.append(key).append(" = ").append(value).append("\n");
+        } else {
+            result.append(line).append("\n");
+        }
+    });
+    if (last == 0) {
         result.append(key).append(" = ").append(value).append("\n");
     }
     return result;
