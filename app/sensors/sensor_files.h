@@ -36,7 +36,6 @@ public:
 
     FileRead Read(const std::string& path) const override;
     std::vector<std::string> List(const std::string& folder) const override;
-    const std::filesystem::path& Root() const { return root_; }
 
 private:
     std::filesystem::path root_;
