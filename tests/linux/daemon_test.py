@@ -213,14 +213,14 @@ class DaemonEndToEnd(unittest.TestCase):
             f.write("1\n")
         d.wait_log("scan (a display node came or went): 1 display")
         shown = d.tick_and_step()
-        while len(shown) != 1:  # a tick may have been under way while the display went
+        if len(shown) != 1:  # a tick may have been under way while the display went
             shown = d.tick_and_step()
         self.assertEqual(shown, {1: "141 °F | 30 %"})
         with open(d.control, "w") as f:
             f.write("2\n")
         d.wait_log("scan (a display node came or went): 2 displays")
         shown = d.tick_and_step()
-        while len(shown) != 2:
+        if len(shown) != 2:
             shown = d.tick_and_step()
         self.assertEqual(shown, {1: "141 °F | 30 %", 3: "141 °F | 30 %"})
 
