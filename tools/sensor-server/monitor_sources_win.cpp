@@ -102,24 +102,34 @@ bool HasAllValues(const std::vector<SourceSample>& samples) {
 
 }  // namespace
 
-std::vector<SourceSample> SampleMonitors() {
+std::vector<SourceSample> MonitorSampler::Sample(std::uint64_t nowMs) {
     using Sampler = std::optional<ProcessorReadings> (*)();
     struct Monitor {
         SensorSource source;
         Sampler sample;
+        MissingSourceRetry* retry;  // null: asked every second, as a mapping costs nothing to look for
     };
-    static constexpr Monitor kMonitorsByTrust[] = {
-        {SensorSource::Hwinfo, SampleHwinfo},
-        {SensorSource::LibreHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\LibreHardwareMonitor"); }},
-        {SensorSource::OpenHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\OpenHardwareMonitor"); }},
-        {SensorSource::CoreTemp, SampleCoreTemp},
+    const Monitor monitorsByTrust[] = {
+        {SensorSource::Hwinfo, SampleHwinfo, nullptr},
+        {SensorSource::LibreHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\LibreHardwareMonitor"); },
+         &libreHardwareMonitor_},
+        {SensorSource::OpenHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\OpenHardwareMonitor"); },
+         &openHardwareMonitor_},
+        {SensorSource::CoreTemp, SampleCoreTemp, nullptr},
     };
     std::vector<SourceSample> samples;
-    for (const Monitor& monitor : kMonitorsByTrust) {
+    for (const Monitor& monitor : monitorsByTrust) {
         if (HasAllValues(samples)) {
             break;
         }
-        if (auto readings = monitor.sample()) {
+        if (monitor.retry != nullptr && !monitor.retry->IsDue(nowMs)) {
+            continue;
+        }
+        auto readings = monitor.sample();
+        if (monitor.retry != nullptr) {
+            monitor.retry->Record(readings.has_value(), nowMs);
+        }
+        if (readings) {
             samples.push_back({monitor.source, std::move(*readings)});
         }
     }

@@ -33,10 +33,10 @@ using Thermolyx::kSensorBlockName;
 using Thermolyx::kSensorBlockSize;
 using Thermolyx::kSensorSourcesName;
 using Thermolyx::kSensorSourcesSize;
+using Thermolyx::MonitorSampler;
 using Thermolyx::ParseValuesFile;
 using Thermolyx::PublishedValues;
 using Thermolyx::ReadWholeFile;
-using Thermolyx::SampleMonitors;
 using Thermolyx::SamplesFromValues;
 using Thermolyx::SensorSource;
 using Thermolyx::SensorSources;
@@ -94,6 +94,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const bool underWine = RunsUnderWine();
     const std::wstring valuesPath = Base::ProgramFolder() + kValuesFileName;
     const DWORD started = ::GetTickCount();
+    MonitorSampler monitors;
     HostSensors host;
     WindowsSensors windows;
     std::optional<SensorSources> described;
@@ -104,7 +105,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         } else if (demo) {
             chosen = AllFrom(SensorSource::Demo, SyntheticValues((::GetTickCount() - started) / 1000.0));
         } else {
-            std::vector<SourceSample> samples = SampleMonitors();
+            std::vector<SourceSample> samples = monitors.Sample(::GetTickCount64());
             // The driverless readers run every second, monitors or not: their usage is
             // a difference between two samples and must be ready when a monitor stops.
             PublishedValues own;
