@@ -31,8 +31,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (arguments.empty()) {
         return Failed("no subcommand (run, status, set, doctor)");
     }
+    // Help wins wherever it is asked for, even on a line that would not parse.
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            line.subcommand = Subcommand::Help;
+            return line;
+        }
+    }
     const std::string& word = arguments[next++];
-    if (word == "--help" || word == "-h" || word == "help") {
+    if (word == "help") {
         line.subcommand = Subcommand::Help;
         return line;
     }
@@ -53,19 +60,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         }
         line.setKey = arguments[next++];
         line.setValue = arguments[next++];
-        if (!IsConfigSetting(line.setKey, line.setValue)) {
-            return Failed("no such setting: " + line.setKey + " " + line.setValue +
-                          " (set unit celsius|fahrenheit, set show power|usage)");
+        if (const std::string why = ConfigSettingProblem(line.setKey, line.setValue); !why.empty()) {
+            return Failed("cannot set " + line.setKey + " " + line.setValue + ": " + why);
         }
     } else {
         return Failed("unknown subcommand: " + word + " (run, status, set, doctor)");
     }
     while (next < arguments.size()) {
         const std::string& option = arguments[next++];
-        if (option == "--help" || option == "-h") {
-            line.subcommand = Subcommand::Help;
-            return line;
-        }
         bool known = false;
         for (const Option& candidate : kOptions) {
             if (option == candidate.name) {
@@ -99,6 +101,7 @@ std::string UsageText() {
            "  --config FILE   the settings file (default /etc/thermolyx/thermolyx.conf)\n"
            "  --run-dir DIR   where the daemon keeps its control socket (default /run/thermolyx)\n"
            "  --help          this text\n"
+
            "\n"
            "See thermolyx(1).\n";
 }

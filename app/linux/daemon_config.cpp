@@ -35,9 +35,14 @@ void ForEachLine(std::string_view text, Visit visit) {
 
 }  // namespace
 
-bool IsConfigSetting(std::string_view key, std::string_view value) {
-    return (key == "unit" && (value == "celsius" || value == "fahrenheit")) ||
-           (key == "show" && (value == "power" || value == "usage"));
+std::string ConfigSettingProblem(std::string_view key, std::string_view value) {
+    if (key == "unit") {
+        return value == "celsius" || value == "fahrenheit" ? "" : "unit takes celsius or fahrenheit";
+    }
+    if (key == "show") {
+        return value == "power" || value == "usage" ? "" : "show takes power or usage";
+    }
+    return "no setting of that name (unit, show)";
 }
 
 DaemonConfig ParseDaemonConfig(std::string_view text) {
@@ -52,12 +57,8 @@ DaemonConfig ParseDaemonConfig(std::string_view text) {
             }
             return;
         }
-        if (!IsConfigSetting(key, value)) {
-            const bool knownKey = key == "unit" || key == "show";
-            config.problems.push_back({number, std::string(Base::TrimBlanks(line)),
-                                       knownKey ? (key == "unit" ? "unit takes celsius or fahrenheit"
-                                                                 : "show takes power or usage")
-                                                : "no setting of that name (unit, show)"});
+        if (std::string why = ConfigSettingProblem(key, value); !why.empty()) {
+            config.problems.push_back({number, std::string(Base::TrimBlanks(line)), std::move(why)});
             return;
         }
         if (key == "unit") {

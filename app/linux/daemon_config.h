@@ -33,8 +33,9 @@ DaemonConfig ParseDaemonConfig(std::string_view text);
 // replaced, comments and other lines stay; a file without the key gets a line at its end.
 std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value);
 
-// Whether `set KEY VALUE` names a setting and a value it takes.
-bool IsConfigSetting(std::string_view key, std::string_view value);
+// Why `KEY = VALUE` is no setting ("unit takes celsius or fahrenheit"), or empty when
+// it names a setting and a value it takes.
+std::string ConfigSettingProblem(std::string_view key, std::string_view value);
 
 // "unit celsius, show power".
 std::string DescribeChoice(DisplayChoice choice);

@@ -26,8 +26,24 @@ TEST(CommandLine, SubcommandWordsThenOptions) {
     EXPECT_EQ(defaults.root, "/");
     EXPECT_EQ(defaults.configPath, "/etc/thermolyx/thermolyx.conf");
     EXPECT_EQ(defaults.runDirectory, "/run/thermolyx");
-    EXPECT_EQ(ParseCommandLine({"doctor", "--help"}).subcommand, Subcommand::Help);
-    EXPECT_EQ(ParseCommandLine({"--help"}).subcommand, Subcommand::Help);
+}
+
+TEST(CommandLine, HelpWhereverItIsAskedFor) {
+    const std::vector<std::vector<std::string>> asks = {
+        {"--help"}, {"help"}, {"doctor", "--help"}, {"set", "--help"}, {"set", "unit", "-h"}, {"run", "--root", "--help"},
+    };
+    for (const auto& arguments : asks) {
+        const CommandLine line = ParseCommandLine(arguments);
+        EXPECT_EQ(line.error, "") << ::testing::PrintToString(arguments);
+        EXPECT_EQ(line.subcommand, Subcommand::Help) << ::testing::PrintToString(arguments);
+    }
+}
+
+TEST(CommandLine, ABadValueIsNamedWithTheValuesItTakes) {
+    EXPECT_EQ(ParseCommandLine({"set", "unit", "kelvin"}).error, "cannot set unit kelvin: unit takes celsius or fahrenheit");
+    EXPECT_EQ(ParseCommandLine({"set", "show", "fan"}).error, "cannot set show fan: show takes power or usage");
+    EXPECT_EQ(ParseCommandLine({"set", "colour", "red"}).error,
+              "cannot set colour red: no setting of that name (unit, show)");
 }
 
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
