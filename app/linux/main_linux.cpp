@@ -34,14 +34,20 @@ int Status(const CommandLine& line) {
         Print(*answer.text);
         return 0;
     }
-    // Without a daemon: what it would read, from one look at the kernel.
+    // Without a daemon: what it would read and drive, from one look at the kernel and
+    // one scan for displays, let go at once.
     RootedFiles files(line.root);
     KernelSensors sensors(files);
     sensors.Choose();
     sensors.Sample(KernelSensors::Clock::now());
+    HidDevice& displays = HidDevice::Instance();
+    displays.ScanForDisplays();
+    std::vector<std::string> displayPaths = displays.DevicePaths();
+    displays.CloseAll();
     Print("no daemon answers (" + answer.failure + "); what it would use:\n");
     Print(StatusText(StatusFacts{sensors.State(Quantity::Temperature), sensors.State(Quantity::Power),
-                                 sensors.State(Quantity::Usage), {}, {}, ReadSettingsFacts(line.configPath)}));
+                                 sensors.State(Quantity::Usage), std::move(displayPaths), {},
+                                 ReadSettingsFacts(line.configPath)}));
     return kNoDaemon;
 }
 

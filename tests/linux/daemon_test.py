@@ -262,6 +262,11 @@ class DaemonEndToEnd(unittest.TestCase):
         d.reader.join(timeout=5)
         self.assertIn("stopping on SIGTERM", d.log())
         self.assertFalse(os.path.exists(os.path.join(d.run_dir, "control")))
+        # Without the daemon, status says what one would use, the displays included.
+        alone = d.command("status")
+        self.assertEqual(alone.returncode, 3, alone.stdout)
+        for words in ("no daemon answers", "temperature: coretemp Package id 0", "displays:    1\n  /dev/hidraw-emulated0\n"):
+            self.assertIn(words, alone.stdout)
 
     def test_a_damaged_settings_file_gives_the_defaults_and_doctor_names_the_line(self):
         d = self.daemon
