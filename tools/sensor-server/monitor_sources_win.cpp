@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <ctime>
-#include <cwchar>
 #include <optional>
 
 #include "base/utf8_text.h"
@@ -70,12 +69,8 @@ std::optional<ProcessorReadings> SampleWmiMonitor(const wchar_t* nameSpace) {
     std::vector<WmiSensorRow> rows;
     rows.reserve(table->size());
     for (const auto& row : *table) {
-        wchar_t* end = nullptr;
-        const double value = std::wcstod(row[3].c_str(), &end);
-        if (row[3].empty() || *end != L'\0') {
-            continue;  // a sensor without a reading yet
-        }
-        rows.push_back({Base::EncodeUtf8(row[0]), Base::EncodeUtf8(row[1]), Base::EncodeUtf8(row[2]), value});
+        rows.push_back({Base::EncodeUtf8(row[0]), Base::EncodeUtf8(row[1]), Base::EncodeUtf8(row[2]),
+                        Base::EncodeUtf8(row[3])});
     }
     return PickProcessorReadings(ReadingsFromWmiRows(rows));
 }
