@@ -28,25 +28,38 @@ SettingsFacts ReadSettingsFacts(const std::string& path) {
     return SettingsFacts{path, file.missing, file.readError, file.config};
 }
 
+// What a daemon would read and drive now: one look at the kernel, as its first second
+// takes it, and one scan for displays, let go at once.
+struct MachineLook {
+    SourceState temperature;
+    SourceState power;
+    SourceState usage;
+    std::vector<std::string> displays;
+    std::vector<std::string> openFailures;
+};
+
+MachineLook LookAtMachine(const RootedFiles& files) {
+    KernelSensors sensors(files);
+    sensors.Choose();
+    sensors.Sample(KernelSensors::Clock::now());
+    HidDevice& displays = HidDevice::Instance();
+    displays.ScanForDisplays();
+    MachineLook look{sensors.State(Quantity::Temperature), sensors.State(Quantity::Power),
+                     sensors.State(Quantity::Usage), displays.DevicePaths(), displays.TakeFailures()};
+    displays.CloseAll();
+    return look;
+}
+
 int Status(const CommandLine& line) {
     const DaemonAnswer answer = AskDaemon(line.runDirectory, "status");
     if (answer.text) {
         Print(*answer.text);
         return 0;
     }
-    // Without a daemon: what it would read and drive, from one look at the kernel and
-    // one scan for displays, let go at once.
-    RootedFiles files(line.root);
-    KernelSensors sensors(files);
-    sensors.Choose();
-    sensors.Sample(KernelSensors::Clock::now());
-    HidDevice& displays = HidDevice::Instance();
-    displays.ScanForDisplays();
-    std::vector<std::string> displayPaths = displays.DevicePaths();
-    displays.CloseAll();
+    // Without a daemon: what it would read and drive.
+    MachineLook look = LookAtMachine(RootedFiles(line.root));
     Print("no daemon answers (" + answer.failure + "); what it would use:\n");
-    Print(StatusText(StatusFacts{sensors.State(Quantity::Temperature), sensors.State(Quantity::Power),
-                                 sensors.State(Quantity::Usage), std::move(displayPaths), {},
+    Print(StatusText(StatusFacts{look.temperature, look.power, look.usage, std::move(look.displays), {},
                                  ReadSettingsFacts(line.configPath)}));
     return kNoDaemon;
 }
@@ -71,20 +84,14 @@ int Set(const CommandLine& line) {
 }
 
 int Doctor(const CommandLine& line) {
-    RootedFiles files(line.root);
-    KernelSensors sensors(files);
-    sensors.Choose();
-    sensors.Sample(KernelSensors::Clock::now());
-
-    HidDevice& displays = HidDevice::Instance();
-    displays.ScanForDisplays();
+    const RootedFiles files(line.root);
+    MachineLook look = LookAtMachine(files);
     DoctorFacts facts;
-    facts.temperature = sensors.State(Quantity::Temperature);
-    facts.power = sensors.State(Quantity::Power);
-    facts.usage = sensors.State(Quantity::Usage);
-    facts.openedDisplays = displays.DevicePaths();
-    facts.openFailures = displays.TakeFailures();
-    displays.CloseAll();
+    facts.temperature = look.temperature;
+    facts.power = look.power;
+    facts.usage = look.usage;
+    facts.openedDisplays = std::move(look.displays);
+    facts.openFailures = std::move(look.openFailures);
     facts.nodes = FindDisplayNodes(files, line.root);
     // A display hidapi opened under a path the kernel's hidraw list does not show (an
     // emulated one) is still checked for other programs holding it.
