@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "linux/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace Thermolyx {
 
@@ -22,7 +22,7 @@ std::string Failure(const std::string& what) { return what + ": " + std::strerro
 
 ConfigFile ReadConfigFile(const std::string& path) {
     ConfigFile file;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd) {
         if (errno == ENOENT) {
             file.missing = true;
@@ -53,7 +53,7 @@ ConfigFile ReadConfigFile(const std::string& path) {
 
 std::string WriteConfigFileAtomically(const std::string& path, const std::string& text) {
     const std::string temporary = path + ".new";
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    Base::UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (!fd) {
         return Failure(temporary);
     }

@@ -103,7 +103,7 @@ ControlServer::~ControlServer() {
 
 void ControlServer::Serve(const Answer& answer) {
     while (listener_) {
-        UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        Base::UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!client) {
             return;  // EAGAIN: nobody else waits
         }
@@ -120,7 +120,7 @@ DaemonAnswer AskDaemon(const std::string& runDirectory, const std::string& reque
     if (!SocketAddress(path, address)) {
         return {std::nullopt, ErrnoText(path)};
     }
-    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Base::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd) {
         return {std::nullopt, ErrnoText("socket")};
     }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "linux/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace Thermolyx {
 
@@ -31,7 +31,7 @@ public:
 
 private:
     std::string path_;
-    UniqueFd listener_;
+    Base::UniqueFd listener_;
     std::string failure_;
 };
 

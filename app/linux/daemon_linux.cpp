@@ -20,7 +20,7 @@
 #include "linux/display_nodes.h"
 #include "linux/resume_watch.h"
 #include "linux/sleep_clocks.h"
-#include "linux/unique_fd.h"
+#include "base/unique_fd.h"
 #include "log/failure_streak.h"
 #include "pipeline/hid_device.h"
 #include "pipeline/stale_display_watch.h"
@@ -273,8 +273,8 @@ private:
     SettingsFacts settings_;
     bool settingsRead_ = false;
     std::string lastReport_;
-    UniqueFd signals_;
-    UniqueFd timer_;
+    Base::UniqueFd signals_;
+    Base::UniqueFd timer_;
     std::unique_ptr<DeviceEvents> events_;
     std::unique_ptr<ControlServer> control_;
     ResumeWatch resume_;

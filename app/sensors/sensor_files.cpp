@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/unique_fd.h"
+
 namespace Thermolyx {
 
 namespace {
@@ -34,18 +36,16 @@ FileRead RootedFiles::Read(const std::string& path) const {
     // Plain descriptors and one read into the stack: the daemon reads three files a
     // second for days, and a stream would add a buffer, a stat and a second read each.
     const std::string full = prefix_ + path;
-    const int fd = ::open(full.c_str(), O_RDONLY | kOpenFlags);
-    if (fd < 0) {
+    const Base::UniqueFd fd(::open(full.c_str(), O_RDONLY | kOpenFlags));
+    if (!fd) {
         return {std::nullopt, errno};
     }
     char buffer[kReadLimit];
     // sysfs hands out an attribute in one read, and the first line of /proc/stat fits.
-    const auto got = ::read(fd, buffer, sizeof(buffer));
+    const auto got = ::read(fd.Get(), buffer, sizeof(buffer));
     // sysfs can refuse the read of an attribute it opened (a driver error).
-    const int error = got < 0 ? errno : 0;
-    ::close(fd);
     if (got < 0) {
-        return {std::nullopt, error};
+        return {std::nullopt, errno};
     }
     return {std::string(buffer, static_cast<std::size_t>(got)), 0};
 }

@@ -22,7 +22,7 @@
 #include "fake_display.h"
 #include "linux/device_events.h"
 #include "linux/sleep_clocks.h"
-#include "linux/unique_fd.h"
+#include "base/unique_fd.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ private:
         return count && theLink.SetPluggedCount(*count);
     }
 
-    Thermolyx::UniqueFd fd_;
+    Base::UniqueFd fd_;
     std::string failure_;
 };
 
@@ -144,7 +144,6 @@ private:
 
 namespace Thermolyx {
 
-using Thermolyx::UniqueFd;
 
 std::unique_ptr<DeviceEvents> OpenDeviceEvents() { return std::make_unique<ControlFileEvents>(); }
 
@@ -152,7 +151,7 @@ std::unique_ptr<DeviceEvents> OpenDeviceEvents() { return std::make_unique<Contr
 std::chrono::nanoseconds StagedSleep(const std::filesystem::path& runDirectory) {
     // Asked every second: one failed open while no test stages anything.
     const std::string path = (runDirectory / kStagedSleepFile).string();
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const Base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     char text[32] = {};
     if (!fd || ::read(fd.Get(), text, sizeof(text) - 1) <= 0) {
         return {};

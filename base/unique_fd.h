@@ -1,12 +1,16 @@
 #pragma once
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <utility>
 
-namespace Thermolyx {
+namespace Base {
 
-// Owns a file descriptor and closes it once.
+// Owns a POSIX file descriptor and closes it once.
 class UniqueFd {
 public:
     UniqueFd() = default;
@@ -35,4 +39,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace Thermolyx
+}  // namespace Base
