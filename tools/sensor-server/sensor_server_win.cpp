@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -105,11 +106,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         } else if (demo) {
             chosen = AllFrom(SensorSource::Demo, SyntheticValues((::GetTickCount() - started) / 1000.0));
         } else {
-            std::vector<SourceSample> samples = monitors.Sample(::GetTickCount64());
+            const std::uint64_t nowMs = ::GetTickCount64();
+            std::vector<SourceSample> samples = monitors.Sample(nowMs);
             // The driverless readers run every second, monitors or not: their usage is
             // a difference between two samples and must be ready when a monitor stops.
             PublishedValues own;
-            const ValueSources ownSources = underWine ? host.Sample(own) : windows.Sample(own);
+            const ValueSources ownSources = underWine ? host.Sample(own) : windows.Sample(own, nowMs);
             for (SourceSample& sample : SamplesFromValues(own, ownSources)) {
                 samples.push_back(std::move(sample));
             }
