@@ -6,37 +6,17 @@
 #include <unistd.h>
 #endif
 
-#include <utility>
+#include "base/win/unique_any.h"
 
 namespace Base {
 
-// Owns a POSIX file descriptor and closes it once.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
-        if (this != &other) {
-            Reset(std::exchange(other.fd_, -1));
-        }
-        return *this;
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int Get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-    void Reset(int fd = -1) {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-        fd_ = fd;
-    }
-
-private:
-    int fd_ = -1;
+struct FdTraits {
+    using Type = int;
+    static Type Invalid() { return -1; }
+    static void Close(Type fd) { ::close(fd); }
 };
+
+// Owns a POSIX file descriptor and closes it once.
+using UniqueFd = UniqueAny<FdTraits>;
 
 }  // namespace Base
