@@ -12,7 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '7p;11,12p' "$0" >&2; exit 2; }
+usage() { sed -n '6p;10,11p' "$0" >&2; exit 2; }
 version=
 out=build/deb
 while [ $# -gt 0 ]; do
