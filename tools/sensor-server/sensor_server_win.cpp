@@ -83,8 +83,10 @@ public:
             const DWORD now = ::GetTickCount();
             const std::uint64_t microjoules = std::strtoull(energy->c_str(), nullptr, 10);
             if (lastEnergy_) {
-                if (const auto power = PowerBetween(*lastEnergy_, microjoules, (now - lastEnergyTick_) / 1000.0)) {
-                    values.power = *power;
+                if (const auto spent = EnergyBetween(*lastEnergy_, microjoules, 0)) {
+                    if (const auto power = PowerBetween(*spent, (now - lastEnergyTick_) / 1000.0)) {
+                        values.power = *power;
+                    }
                 }
             }
             lastEnergy_ = microjoules;
