@@ -83,7 +83,7 @@ public:
             const DWORD now = ::GetTickCount();
             const std::uint64_t microjoules = std::strtoull(energy->c_str(), nullptr, 10);
             if (lastEnergy_) {
-                if (const auto spent = EnergyBetween(*lastEnergy_, microjoules, 0)) {
+                if (const auto spent = Thermolyx::EnergyBetween(*lastEnergy_, microjoules, 0)) {
                     if (const auto power = PowerBetween(*spent, (now - lastEnergyTick_) / 1000.0)) {
                         values.power = *power;
                     }
