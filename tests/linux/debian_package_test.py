@@ -34,10 +34,11 @@ import unittest
 SKIPPED = 77
 PACKAGE = USER = "thermolyx"
 LOCK = "/tmp/thermolyx-dpkg.lock"
+PROGRAM = "/usr/bin/thermolyx"
 CONFIG = "/etc/thermolyx/thermolyx.conf"
 RUN_DIRECTORY = "/run/thermolyx"
 INSTALLED = {
-    "/usr/bin/thermolyx": None,
+    PROGRAM: None,
     "/usr/share/man/man1/thermolyx.1.gz": None,
     # The data files as the package installs them, and their sources.
     "/lib/systemd/system/thermolyx.service": "app/linux/thermolyx.service",
@@ -170,6 +171,15 @@ def energy_rule_commands(rules_text, root):
     return commands
 
 
+class Stopped(Exception):
+    pass
+
+
+def stop_on_signal(number, _):
+    """SIGTERM and SIGINT end the test as a failure does, so its clean-ups still run."""
+    raise Stopped("signal %d" % number)
+
+
 class DebianPackageTest(unittest.TestCase):
     """One story, step by step: each step needs the one before."""
 
@@ -238,8 +248,8 @@ class DebianPackageTest(unittest.TestCase):
 
         # The older release, and the user's choice of unit.
         self.install(older)
-        self.assertEqual(run(["thermolyx", "--version"]).stdout.split()[-1], older_version)
-        done = run(["thermolyx", "set", "unit", "fahrenheit"])
+        self.assertEqual(run([PROGRAM, "--version"]).stdout.split()[-1], older_version)
+        done = run([PROGRAM, "set", "unit", "fahrenheit"])
         self.assertEqual(done.returncode, 0, done.stderr)
         with open(CONFIG) as f:
             changed = f.read()
@@ -248,7 +258,7 @@ class DebianPackageTest(unittest.TestCase):
         # The upgrade keeps it, without asking (dpkg's stdin is closed: a question fails).
         self.install(package)
         self.assertTrue(package_state().startswith("installed " + version), package_state())
-        self.assertEqual(run(["thermolyx", "--version"]).stdout.split()[-1], version)
+        self.assertEqual(run([PROGRAM, "--version"]).stdout.split()[-1], version)
         with open(CONFIG) as f:
             self.assertEqual(f.read(), changed)
         self.assertIn(CONFIG, run(["dpkg-query", "-W", "-f=${Conffiles}", PACKAGE]).stdout)
@@ -285,7 +295,7 @@ class DebianPackageTest(unittest.TestCase):
             if origin:
                 with open(path, "rb") as installed, open(os.path.join(source, origin), "rb") as original:
                     self.assertEqual(installed.read(), original.read(), path)
-        self.assertTrue(os.access("/usr/bin/thermolyx", os.X_OK))
+        self.assertTrue(os.access(PROGRAM, os.X_OK))
         # Enabled as its [Install] section says, even where systemd does not run.
         with open("/lib/systemd/system/thermolyx.service") as f:
             wanted_by = re.search(r"(?m)^WantedBy=(\S+)$", f.read()).group(1)
@@ -305,7 +315,7 @@ class DebianPackageTest(unittest.TestCase):
         root = os.path.join(self.work, "root")
         make_fixture_root(root)
         counter = root + "/sys" + ZONE_DEVPATH + "/energy_uj"
-        doctor = as_service_user(["thermolyx", "doctor", "--root", root])
+        doctor = as_service_user([PROGRAM, "doctor", "--root", root])
 
         before_rule = run(doctor).stdout
         self.assertIn("no permission on /sys/class/powercap/intel-rapl:0/energy_uj", before_rule)
@@ -332,14 +342,14 @@ class DebianPackageTest(unittest.TestCase):
     def check_installed_commands(self):
         """doctor and status of the installed program on this machine's own kernel files:
         they read the settings the upgrade kept."""
-        doctor = run(["thermolyx", "doctor"])
+        doctor = run([PROGRAM, "doctor"])
         self.assertIn(CONFIG, doctor.stdout, doctor.stderr)
         self.assertIn("fahrenheit", doctor.stdout)
-        status = run(["thermolyx", "status"])
+        status = run([PROGRAM, "status"])
         self.assertIn(CONFIG, status.stdout, status.stderr)
         self.assertIn("fahrenheit", status.stdout)
         # As the service's user too: `set` left the file readable to it.
-        status = run(as_service_user(["thermolyx", "status"]))
+        status = run(as_service_user([PROGRAM, "status"]))
         self.assertIn("fahrenheit", status.stdout, status.stderr)
         self.assertNotIn("unreadable", status.stdout)
 
@@ -366,10 +376,10 @@ class DebianPackageTest(unittest.TestCase):
         self.processes.append(daemon)
         # The daemon answers on its control socket once it runs.
         deadline = time.monotonic() + 30
-        status = run(["thermolyx", "status"])
+        status = run([PROGRAM, "status"])
         while status.returncode != 0 and time.monotonic() < deadline and daemon.poll() is None:
             time.sleep(0.2)
-            status = run(["thermolyx", "status"])
+            status = run([PROGRAM, "status"])
         self.assertEqual(status.returncode, 0, status.stdout + status.stderr)
         self.assertIn("fahrenheit", status.stdout)
         daemon.send_signal(signal.SIGTERM)
@@ -432,6 +442,8 @@ if __name__ == "__main__":
         print("skipped: installing a package needs root", file=sys.stderr)
         sys.exit(SKIPPED)
     os.makedirs(work, exist_ok=True)
+    signal.signal(signal.SIGTERM, stop_on_signal)
+    signal.signal(signal.SIGINT, stop_on_signal)
     with open(LOCK, "a") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         found = package_state() or exists(pwd.getpwnam, USER) or exists(grp.getgrnam, USER)
