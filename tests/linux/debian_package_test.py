@@ -277,6 +277,8 @@ class DebianPackageTest(unittest.TestCase):
             self.assertFalse(os.path.lexists(path), path)
         self.assertTrue(os.path.exists(CONFIG))
 
+        # What `thermolyx set` leaves when it is cut short before its rename.
+        write(CONFIG + ".new", "unit = celsius\n")
         done = dpkg("-P", PACKAGE)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertEqual(package_state(), "")
