@@ -298,6 +298,9 @@ class DebianPackageTest(unittest.TestCase):
                 with open(path, "rb") as installed, open(os.path.join(source, origin), "rb") as original:
                     self.assertEqual(installed.read(), original.read(), path)
         self.assertTrue(os.access(PROGRAM, os.X_OK))
+        # Where it is installed, the unit's ExecStart= names the installed program.
+        verify = run(["systemd-analyze", "verify", "/lib/systemd/system/thermolyx.service"])
+        self.assertEqual(verify.returncode, 0, verify.stdout + verify.stderr)
         # Enabled as its [Install] section says, even where systemd does not run.
         with open("/lib/systemd/system/thermolyx.service") as f:
             wanted_by = re.search(r"(?m)^WantedBy=(\S+)$", f.read()).group(1)
