@@ -360,7 +360,8 @@ class DebianPackageTest(unittest.TestCase):
 
     def check_service_start(self):
         """The unit's ExecStart= runs. Under systemd the service runs already; elsewhere it
-        is started by hand as systemd would: in its run directory, as its user."""
+        is started by hand as systemd would: in its run directory, as its user, here on
+        the fixture's kernel files, whose readings it then reports."""
         if os.path.isdir("/run/systemd/system"):
             self.assertEqual(run(["systemctl", "is-active", PACKAGE]).stdout.strip(), "active")
             journal = run(["journalctl", "-u", PACKAGE, "-b", "--no-pager"]).stdout
@@ -376,7 +377,7 @@ class DebianPackageTest(unittest.TestCase):
         os.chown(RUN_DIRECTORY, pwd.getpwnam(USER).pw_uid, grp.getgrnam(USER).gr_gid)
         log = open(os.path.join(self.work, "service.log"), "w+")
         self.addCleanup(log.close)
-        daemon = subprocess.Popen(as_service_user(exec_start), stdout=log, stderr=subprocess.STDOUT,
+        daemon = subprocess.Popen(as_service_user(exec_start + ["--root", self.root]), stdout=log, stderr=subprocess.STDOUT,
                                   stdin=subprocess.DEVNULL)
         self.processes.append(daemon)
         # The daemon answers on its control socket once it runs.
@@ -387,6 +388,8 @@ class DebianPackageTest(unittest.TestCase):
             status = run([PROGRAM, "status"])
         self.assertEqual(status.returncode, 0, status.stdout + status.stderr)
         self.assertIn("fahrenheit", status.stdout)
+        self.assertRegex(status.stdout, r"(?m)^temperature: +coretemp Package id 0$")
+        self.assertRegex(status.stdout, r"(?m)^power: +\S.*package-0$")
         daemon.send_signal(signal.SIGTERM)
         self.assertEqual(daemon.wait(timeout=10), 0)
         log.seek(0)
