@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the archive reader with libFuzzer under ASan and UBSan (native clang build).
+# Fuzzes the archive reader, then the texts the Linux daemon reads (settings, /proc/stat,
+# sysfs numbers, hidraw uevents), with libFuzzer under ASan and UBSan (native clang build),
+# each for SECONDS.
 #   scripts/fuzz.sh [SECONDS]   (default 300)
 # The committed seeds are rewritten from their generator first and only read; new
 # inputs go to build/native/zip-fuzz-corpus, crashes to build/native/zip-fuzz-crashes.
@@ -15,3 +17,9 @@ mkdir -p build/native/zip-fuzz-corpus build/native/zip-fuzz-crashes
 build/native/tests/update/fuzz/zip_reader_fuzz -max_total_time="$seconds" -print_final_stats=1 \
     -artifact_prefix=build/native/zip-fuzz-crashes/ \
     build/native/zip-fuzz-corpus tests/update/fuzz/corpus
+
+cmake --build build/native --target kernel_text_fuzz
+mkdir -p build/native/kernel-text-fuzz-corpus build/native/kernel-text-fuzz-crashes
+build/native/tests/linux/fuzz/kernel_text_fuzz -max_total_time="$seconds" -print_final_stats=1 \
+    -artifact_prefix=build/native/kernel-text-fuzz-crashes/ \
+    build/native/kernel-text-fuzz-corpus tests/linux/fuzz/corpus

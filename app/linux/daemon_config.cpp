@@ -1,20 +1,14 @@
 #include "linux/daemon_config.h"
 
+#include "base/trim_blanks.h"
+
 namespace Thermolyx {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 // The key and value of a settings line, comments taken off; false for a blank line.
 bool SplitLine(std::string_view line, std::string_view& key, std::string_view& value, bool& malformed) {
-    line = Trim(line.substr(0, line.find('#')));
+    line = Base::TrimBlanks(line.substr(0, line.find('#')));
     malformed = false;
     if (line.empty()) {
         return false;
@@ -24,8 +18,8 @@ bool SplitLine(std::string_view line, std::string_view& key, std::string_view& v
         malformed = true;
         return false;
     }
-    key = Trim(line.substr(0, equals));
-    value = Trim(line.substr(equals + 1));
+    key = Base::TrimBlanks(line.substr(0, equals));
+    value = Base::TrimBlanks(line.substr(equals + 1));
     return true;
 }
 
@@ -54,13 +48,13 @@ DaemonConfig ParseDaemonConfig(std::string_view text) {
         bool malformed = false;
         if (!SplitLine(line, key, value, malformed)) {
             if (malformed) {
-                config.problems.push_back({number, std::string(Trim(line)), "not a \"key = value\" line"});
+                config.problems.push_back({number, std::string(Base::TrimBlanks(line)), "not a \"key = value\" line"});
             }
             return;
         }
         if (!IsConfigSetting(key, value)) {
             const bool knownKey = key == "unit" || key == "show";
-            config.problems.push_back({number, std::string(Trim(line)),
+            config.problems.push_back({number, std::string(Base::TrimBlanks(line)),
                                        knownKey ? (key == "unit" ? "unit takes celsius or fahrenheit"
                                                                  : "show takes power or usage")
                                                 : "no setting of that name (unit, show)"});
@@ -76,20 +70,25 @@ DaemonConfig ParseDaemonConfig(std::string_view text) {
 }
 
 std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value) {
-    std::string result;
-    bool replaced = false;
-    ForEachLine(text, [&](int, std::string_view line) {
+    // The last line for the key is the one that counts, so that is the one replaced.
+    int last = 0;
+    ForEachLine(text, [&](int number, std::string_view line) {
         std::string_view lineKey;
         std::string_view lineValue;
         bool malformed = false;
-        if (!replaced && SplitLine(line, lineKey, lineValue, malformed) && lineKey == key) {
-            result.append(key).append(" = ").append(value).append("\n");
-            replaced = true;
-            return;
+        if (SplitLine(line, lineKey, lineValue, malformed) && lineKey == key) {
+            last = number;
         }
-        result.append(line).append("\n");
     });
-    if (!replaced) {
+    std::string result;
+    ForEachLine(text, [&](int number, std::string_view line) {
+        if (number == last) {
+            result.append(key).append(" = ").append(value).append("\n");
+        } else {
+            result.append(line).append("\n");
+        }
+    });
+    if (last == 0) {
         result.append(key).append(" = ").append(value).append("\n");
     }
     return result;

@@ -29,8 +29,8 @@ struct DaemonConfig {
 // damaged file gives the defaults for what it does not say.
 DaemonConfig ParseDaemonConfig(std::string_view text);
 
-// `text` with `key` set to `value`: the first line for the key is replaced, comments
-// and other lines stay; a file without the key gets a line at its end.
+// `text` with `key` set to `value`: the last line for the key (the one that counts) is
+// replaced, comments and other lines stay; a file without the key gets a line at its end.
 std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value);
 
 // Whether `set KEY VALUE` names a setting and a value it takes.

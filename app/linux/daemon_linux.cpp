@@ -115,6 +115,12 @@ private:
         if (!events_->Failure().empty()) {
             Log(events_->Failure() + ": a display plugged in later is found by the stale-display watch only");
         }
+        // A second daemon would take the first one's socket and write to the same
+        // displays, which would then flicker between the two.
+        if (AskDaemon(options_.runDirectory, "status").text) {
+            Log("another thermolyx daemon answers in " + options_.runDirectory + ": not starting a second one");
+            return false;
+        }
         control_ = std::make_unique<ControlServer>(options_.runDirectory);
         if (!control_->Failure().empty()) {
             Log("control socket not opened (status and set cannot reach the daemon): " + control_->Failure());

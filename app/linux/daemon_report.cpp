@@ -33,51 +33,45 @@ private:
     bool allGood_ = true;
 };
 
-void CheckTemperature(Checks& checks, const SourceState& state) {
-    switch (state.problem) {
-        case SensorProblem::None:
-            checks.Ok("temperature from " + state.choice.Describe());
-            return;
-        case SensorProblem::NoSource:
-            checks.Missing("no temperature driver (no coretemp, k10temp or zenpower hwmon device, no x86_pkg_temp "
-                           "thermal zone)",
-                           "load the driver: `sudo modprobe coretemp` (Intel) or `sudo modprobe k10temp` (AMD)");
-            return;
-        default:
-            checks.Missing("temperature: " + state.Describe(),
-                           "check that /" + state.problemPath + " is readable: `cat /" + state.problemPath + "`");
+// What is missing when no source of a value was found, and the step that fixes it.
+struct NoSourceAdvice {
+    const char* what;
+    const char* fix;
+};
+
+NoSourceAdvice AdviceFor(Quantity quantity) {
+    switch (quantity) {
+        case Quantity::Temperature:
+            return {"no temperature driver (no coretemp, k10temp or zenpower hwmon device, no x86_pkg_temp thermal "
+                    "zone)",
+                    "load the driver: `sudo modprobe coretemp` (Intel) or `sudo modprobe k10temp` (AMD)"};
+        case Quantity::Power:
+            return {"no RAPL package zone in /sys/class/powercap and no zenergy or amd_energy counters",
+                    "load the RAPL module: `sudo modprobe intel_rapl_msr` (Intel, and AMD Zen on Linux 5.17 or "
+                    "newer); on older AMD kernels install the zenergy driver"};
+        case Quantity::Usage:
+            break;
     }
+    return {"no /proc/stat", "mount /proc: `sudo mount -t proc proc /proc`"};
 }
 
-void CheckPower(Checks& checks, const SourceState& state) {
-    switch (state.problem) {
-        case SensorProblem::None:
-            checks.Ok("power from " + state.choice.Describe());
-            return;
-        case SensorProblem::NoSource:
-            checks.Missing("no RAPL package zone in /sys/class/powercap and no zenergy or amd_energy counters",
-                           "load the RAPL module: `sudo modprobe intel_rapl_msr` (Intel, and AMD Zen on Linux 5.17 "
-                           "or newer); on older AMD kernels install the zenergy driver");
-            return;
-        case SensorProblem::NoPermission:
-            checks.Missing("no permission on /" + state.problemPath + " (readable by root only since the 2020 fix)",
-                           std::string("install ") + kRulesFile +
-                               ", which lets group thermolyx read it, then `sudo udevadm trigger "
-                               "--subsystem-match=powercap --action=add`; a user runs it as a member of the group: "
-                               "`sudo usermod -aG thermolyx $USER`");
-            return;
-        default:
-            checks.Missing("power: " + state.Describe(),
-                           "check that /" + state.problemPath + " is readable: `cat /" + state.problemPath + "`");
-    }
-}
-
-void CheckUsage(Checks& checks, const SourceState& state) {
+void CheckSource(Checks& checks, Quantity quantity, const SourceState& state) {
+    const std::string name = QuantityName(quantity);
     if (state.problem == SensorProblem::None) {
-        checks.Ok("usage from /proc/stat");
-        return;
+        checks.Ok(name + " from " + state.choice.Describe());
+    } else if (state.problem == SensorProblem::NoSource) {
+        const NoSourceAdvice advice = AdviceFor(quantity);
+        checks.Missing(advice.what, advice.fix);
+    } else if (state.problem == SensorProblem::NoPermission && quantity == Quantity::Power) {
+        checks.Missing("no permission on /" + state.problemPath + " (readable by root only since the 2020 fix)",
+                       std::string("install ") + kRulesFile +
+                           ", which lets group thermolyx read it, then `sudo udevadm trigger "
+                           "--subsystem-match=powercap --action=add`; a user runs it as a member of the group: "
+                           "`sudo usermod -aG thermolyx $USER`");
+    } else {
+        checks.Missing(name + ": " + state.Describe(),
+                       "check that /" + state.problemPath + " is readable: `cat /" + state.problemPath + "`");
     }
-    checks.Missing("usage: " + state.Describe(), "mount /proc: `sudo mount -t proc proc /proc`");
 }
 
 void CheckDisplays(Checks& checks, const DoctorFacts& facts) {
@@ -163,9 +157,9 @@ std::string StatusText(const StatusFacts& facts) {
 
 Diagnosis Diagnose(const DoctorFacts& facts) {
     Checks checks;
-    CheckTemperature(checks, facts.temperature);
-    CheckPower(checks, facts.power);
-    CheckUsage(checks, facts.usage);
+    CheckSource(checks, Quantity::Temperature, facts.temperature);
+    CheckSource(checks, Quantity::Power, facts.power);
+    CheckSource(checks, Quantity::Usage, facts.usage);
     CheckDisplays(checks, facts);
     CheckSettings(checks, facts.settings);
     if (facts.daemonFailure) {

@@ -1,4 +1,5 @@
 // thermolyx: the subcommands. The daemon is `run`; the others are short-lived.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,6 +80,15 @@ int Doctor(const CommandLine& line) {
     facts.openFailures = displays.TakeFailures();
     displays.CloseAll();
     facts.nodes = FindDisplayNodes(files, line.root);
+    // A display hidapi opened under a path the kernel's hidraw list does not show (an
+    // emulated one) is still checked for other programs holding it.
+    for (const std::string& path : facts.openedDisplays) {
+        const bool listed = std::any_of(facts.nodes.begin(), facts.nodes.end(),
+                                        [&](const DisplayNode& node) { return node.device == path; });
+        if (!listed) {
+            facts.nodes.push_back(DisplayNode{path, true, 0, HoldersOf(line.root, path)});
+        }
+    }
     facts.settings = ReadSettingsFacts(line.configPath);
     const DaemonAnswer answer = AskDaemon(line.runDirectory, "status");
     if (!answer.text) {

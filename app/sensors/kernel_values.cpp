@@ -4,22 +4,15 @@
 #include <charconv>
 #include <vector>
 
+#include "base/trim_blanks.h"
+
 namespace Thermolyx {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 template <typename Number>
 std::optional<Number> ParseWhole(std::string_view text) {
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = Base::TrimBlanks(text);
     Number value = 0;
     const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
     if (trimmed.empty() || error != std::errc{} || end != trimmed.data() + trimmed.size()) {

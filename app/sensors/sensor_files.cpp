@@ -1,9 +1,14 @@
 #include "sensors/sensor_files.h"
 
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -11,37 +16,38 @@ namespace Thermolyx {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+#ifdef _WIN32
+constexpr int kOpenFlags = O_BINARY;
+#else
+constexpr int kOpenFlags = O_CLOEXEC;
+#endif
 
 }  // namespace
 
-RootedFiles::RootedFiles(std::filesystem::path root) : root_(std::move(root)) {}
+RootedFiles::RootedFiles(std::filesystem::path root) : root_(std::move(root)), prefix_(root_.string()) {
+    if (prefix_.empty() || (prefix_.back() != '/' && prefix_.back() != '\\')) {
+        prefix_ += '/';
+    }
+}
 
 FileRead RootedFiles::Read(const std::string& path) const {
-    errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen((root_ / path).string().c_str(), "rb"));
-    if (!file) {
-        return {std::nullopt, errno != 0 ? errno : ENOENT};
+    // Plain descriptors and one read into the stack: the daemon reads three files a
+    // second for days, and a stream would add a buffer, a stat and a second read each.
+    const std::string full = prefix_ + path;
+    const int fd = ::open(full.c_str(), O_RDONLY | kOpenFlags);
+    if (fd < 0) {
+        return {std::nullopt, errno};
     }
-    // sysfs hands out an attribute in one read; the loop is for /proc and plain files.
-    std::string text(kReadLimit, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const std::size_t n = std::fread(text.data() + got, 1, text.size() - got, file.get());
-        if (n == 0) {
-            break;
-        }
-        got += n;
+    char buffer[kReadLimit];
+    // sysfs hands out an attribute in one read, and the first line of /proc/stat fits.
+    const auto got = ::read(fd, buffer, sizeof(buffer));
+    // sysfs can refuse the read of an attribute it opened (a driver error).
+    const int error = got < 0 ? errno : 0;
+    ::close(fd);
+    if (got < 0) {
+        return {std::nullopt, error};
     }
-    if (std::ferror(file.get()) != 0) {
-        // sysfs answers a read it refuses (a driver error, an attribute without data)
-        // with an error after a successful open.
-        return {std::nullopt, errno != 0 ? errno : EIO};
-    }
-    text.resize(got);
-    return {std::move(text), 0};
+    return {std::string(buffer, static_cast<std::size_t>(got)), 0};
 }
 
 std::vector<std::string> RootedFiles::List(const std::string& folder) const {

@@ -36,10 +36,10 @@ public:
 
     FileRead Read(const std::string& path) const override;
     std::vector<std::string> List(const std::string& folder) const override;
-    const std::filesystem::path& Root() const { return root_; }
 
 private:
     std::filesystem::path root_;
+    std::string prefix_;  // the root with a separator, to which relative paths are appended
 };
 
 }  // namespace Thermolyx

@@ -5,6 +5,7 @@
 // standard error stream) and THERMOLYX_EMULATED_DISPLAY_CONTROL (a file holding the
 // number of displays plugged in). udev has nothing to tell about emulated displays,
 // so the control file's changes stand in for its hidraw events.
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,13 +33,6 @@ constexpr char kStagedSleepFile[] = "emulated-sleep-ns";
 std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-std::string ReadSmallFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    char text[32] = {};
-    file.read(text, sizeof(text));
-    return std::string(text, static_cast<std::size_t>(file.gcount()));
 }
 
 class EmulatedLink {
@@ -139,7 +132,7 @@ public:
 
 private:
     bool Apply() {
-        const auto count = fake_display::ParseDisplayCount(ReadSmallFile(theLink.Settings().controlFile));
+        const auto count = fake_display::ReadDisplayCount(theLink.Settings().controlFile);
         return count && theLink.SetPluggedCount(*count);
     }
 
@@ -151,14 +144,20 @@ private:
 
 namespace Thermolyx {
 
+using Thermolyx::UniqueFd;
+
 std::unique_ptr<DeviceEvents> OpenDeviceEvents() { return std::make_unique<ControlFileEvents>(); }
 
 // A test stages a resume by writing nanoseconds asleep into the run directory.
 std::chrono::nanoseconds StagedSleep(const std::filesystem::path& runDirectory) {
-    std::istringstream text(ReadSmallFile(runDirectory / kStagedSleepFile));
-    long long nanoseconds = 0;
-    text >> nanoseconds;
-    return std::chrono::nanoseconds(text ? nanoseconds : 0);
+    // Asked every second: one failed open while no test stages anything.
+    const std::string path = (runDirectory / kStagedSleepFile).string();
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    char text[32] = {};
+    if (!fd || ::read(fd.Get(), text, sizeof(text) - 1) <= 0) {
+        return {};
+    }
+    return std::chrono::nanoseconds(std::strtoll(text, nullptr, 10));
 }
 
 }  // namespace Thermolyx

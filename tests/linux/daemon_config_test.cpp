@@ -58,6 +58,8 @@ TEST(WithConfigValue, ReplacesTheKeyAndKeepsEverythingElse) {
     const std::string damaged = WithConfigValue("unit = kelvin\n", "unit", "fahrenheit");
     EXPECT_EQ(damaged, "unit = fahrenheit\n");
     EXPECT_EQ(ParseDaemonConfig(WithConfigValue("garbage\nshow = usage\n", "unit", "fahrenheit")).choice.tempeType, 1);
+    // Of two lines for the key the later one counts, so that is the one set (found by the fuzzer).
+    EXPECT_EQ(WithConfigValue("show = garbage\nshow = power\n", "show", "usage"), "show = garbage\nshow = usage\n");
 }
 
 }  // namespace

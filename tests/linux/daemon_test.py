@@ -213,22 +213,27 @@ class DaemonEndToEnd(unittest.TestCase):
             f.write("1\n")
         d.wait_log("scan (a display node came or went): 1 display")
         shown = d.tick_and_step()
-        while len(shown) != 1:  # a tick may have been under way while the display went
+        if len(shown) != 1:  # a tick may have been under way while the display went
             shown = d.tick_and_step()
         self.assertEqual(shown, {1: "141 °F | 30 %"})
         with open(d.control, "w") as f:
             f.write("2\n")
         d.wait_log("scan (a display node came or went): 2 displays")
         shown = d.tick_and_step()
-        while len(shown) != 2:
+        if len(shown) != 2:
             shown = d.tick_and_step()
         self.assertEqual(shown, {1: "141 °F | 30 %", 3: "141 °F | 30 %"})
+
+        # A scan names another program that holds a display.
+        self.machine.write("proc/4242/comm", "otherapp\n")
+        self.machine.link("/dev/hidraw-emulated4", "proc/4242/fd/9")
 
         # A resume: CLOCK_BOOTTIME jumps ahead of CLOCK_MONOTONIC.
         with open(os.path.join(d.run_dir, "emulated-sleep-ns"), "w") as f:
             f.write("7000000000\n")
         d.wait_log("resumed after 7 s asleep")
         d.wait_log("scan (resume): 2 displays")
+        d.wait_log("/dev/hidraw-emulated4 is also held by another program: process 4242 (otherapp)")
 
         # 999 W or more: nothing is sent, said once; then the reports come back.
         d.next_tick()
@@ -261,6 +266,9 @@ class DaemonEndToEnd(unittest.TestCase):
     def test_a_damaged_settings_file_gives_the_defaults_and_doctor_names_the_line(self):
         d = self.daemon
         d.wait_log("scan (start)")  # signals are the daemon's from here
+        # Another program with the first display open, as /proc shows it.
+        self.machine.write("proc/4242/comm", "otherapp\n")
+        self.machine.link("/dev/hidraw-emulated0", "proc/4242/fd/9")
         with open(d.config, "w") as f:
             f.write("unit = fahrenheit\nshow = wattage\n")
         d.process.send_signal(signal.SIGHUP)
@@ -270,8 +278,15 @@ class DaemonEndToEnd(unittest.TestCase):
         for words in ('missing: line 2 of %s not understood: "show = wattage"' % d.config,
                       "ok:      temperature from coretemp Package id 0",
                       "ok:      power from powercap package-0",
-                      "ok:      display ", "ok:      the daemon answers"):
+                      "ok:      display /dev/hidraw-emulated0", "ok:      the daemon answers",
+                      "missing: /dev/hidraw-emulated0 is held by another program: process 4242 (otherapp)"):
             self.assertIn(words, doctor.stdout)
+        # A second daemon on the same run directory refuses to start.
+        second = subprocess.run([DAEMON, "run", "--root", self.machine.root, "--config", d.config,
+                                 "--run-dir", d.run_dir], capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 1)
+        self.assertIn("another thermolyx daemon answers", second.stderr)
+        self.assertEqual(d.command("status").returncode, 0, "the first daemon still answers")
         d.process.send_signal(signal.SIGINT)
         self.assertEqual(d.process.wait(timeout=5), 0)
 

@@ -6,6 +6,7 @@ import fnmatch
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import sys
@@ -55,8 +56,9 @@ class UdevRules(unittest.TestCase):
         cls.path = os.path.join(FOLDER, "thermolyx.rules")
 
     def test_udevadm_verify_or_a_parse_of_every_line(self):
-        probe = subprocess.run(["udevadm", "verify", "--help"], capture_output=True, text=True)
-        if probe.returncode == 0:
+        udevadm = shutil.which("udevadm")
+        probe = subprocess.run([udevadm, "verify", "--help"], capture_output=True, text=True) if udevadm else None
+        if probe is not None and probe.returncode == 0:
             result = subprocess.run(["udevadm", "verify", "--resolve-names=never", self.path],
                                     capture_output=True, text=True)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

@@ -4,21 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/trim_blanks.h"
+
 namespace Thermolyx {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 std::optional<float> ParseFloat(std::string_view text) {
-    const std::string copy(Trim(text));
+    const std::string copy(Base::TrimBlanks(text));
     if (copy.empty()) {
         return std::nullopt;
     }
@@ -48,14 +41,14 @@ PublishedValues ParseValuesFile(std::string_view text) {
         if (equals == std::string_view::npos) {
             continue;
         }
-        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view key = Base::TrimBlanks(line.substr(0, equals));
         const std::string_view value = line.substr(equals + 1);
         if (key == "name1") {
-            values.name1 = std::string(Trim(value));
+            values.name1 = std::string(Base::TrimBlanks(value));
             continue;
         }
         if (key == "name2") {
-            values.name2 = std::string(Trim(value));
+            values.name2 = std::string(Base::TrimBlanks(value));
             continue;
         }
         float* target = key == "power"          ? &values.power
