@@ -55,6 +55,7 @@ IGNORED = re.compile(r"^(/var/lib/dpkg|/var/log|/var/cache|/var/tmp|/var/lib/apt
 USER_DATABASE = ["/etc/passwd", "/etc/group", "/etc/shadow", "/etc/gshadow"]
 # The RAPL zone of the fixture, where the kernel puts it.
 ZONE_DEVPATH = "/devices/virtual/powercap/intel-rapl/intel-rapl:0"
+OLDER_VERSION = "0.0.1"
 
 source = emulated = work = None
 
@@ -73,6 +74,20 @@ def dpkg(*arguments):
         if "dpkg frontend lock" not in done.stderr or time.monotonic() > deadline:
             return done
         time.sleep(5)
+
+
+_builds = {}
+
+
+def build_package(*arguments):
+    """scripts/build-deb.sh's run, once for both tests: the project's package (into
+    build/deb/), or with --version the older one."""
+    if arguments not in _builds:
+        if arguments:
+            arguments = ("--version", arguments[0], "--out", os.path.join(work, "older"))
+        _builds[arguments] = run([os.path.join(source, "scripts", "build-deb.sh"), *arguments], cwd=source,
+                                 timeout=1800)
+    return _builds[arguments]
 
 
 def package_state():
@@ -180,7 +195,17 @@ def stop_on_signal(number, _):
     raise Stopped("signal %d" % number)
 
 
-class DebianPackageTest(unittest.TestCase):
+class PackageTestCase(unittest.TestCase):
+    def build(self, *version):
+        """The path of the project's package, or of the older one with a version."""
+        done = build_package(*version)
+        self.assertEqual(done.returncode, 0, "build-deb.sh %s failed:\n%s" % (" ".join(version), done.stderr))
+        # lintian's tags, errors and warnings among them, come first: none may be there.
+        self.assertNotRegex(done.stderr, re.compile(r"^[EW]: ", re.M))
+        return done.stdout.strip().splitlines()[-1]
+
+
+class DebianPackageTest(PackageTestCase):
     """One story, step by step: each step needs the one before."""
 
     def setUp(self):
@@ -210,13 +235,6 @@ class DebianPackageTest(unittest.TestCase):
         if self.made_run_directory:
             shutil.rmtree(RUN_DIRECTORY, ignore_errors=True)
 
-    def build(self, *arguments):
-        done = run([os.path.join(source, "scripts", "build-deb.sh"), *arguments], cwd=source, timeout=1800)
-        self.assertEqual(done.returncode, 0, "build-deb.sh %s failed:\n%s" % (" ".join(arguments), done.stderr))
-        # lintian's tags, errors and warnings among them, come first: none may be there.
-        self.assertNotRegex(done.stderr, re.compile(r"^[EW]: ", re.M))
-        return done.stdout.strip().splitlines()[-1]
-
     def install(self, package):
         done = dpkg("-i", package)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
@@ -230,14 +248,14 @@ class DebianPackageTest(unittest.TestCase):
 
     def test_install_upgrade_remove_and_purge_leave_nothing(self):
         version = run([os.path.join(source, "scripts", "project-version.sh")]).stdout.strip()
-        older_version = "0.0.1"
+        older_version = OLDER_VERSION
         self.assertEqual(run(["dpkg", "--compare-versions", older_version, "lt", version]).returncode, 0)
 
         # Both from clean copies of the tree; the project's stays in build/deb/.
         arch = run(["dpkg", "--print-architecture"]).stdout.strip()
         package = self.build()
         self.assertEqual(package, os.path.join(source, "build", "deb", "thermolyx_%s_%s.deb" % (version, arch)))
-        older = self.build("--version", older_version, "--out", os.path.join(self.work, "older"))
+        older = self.build(older_version)
         fields = run(["dpkg-deb", "-f", package, "Version", "Depends"]).stdout
         self.assertIn("Version: " + version, fields)
         # debian/control names no library: these come from the binary's links.
@@ -442,6 +460,152 @@ class DebianPackageTest(unittest.TestCase):
         self.assertEqual(daemon.returncode, 0, errors)
         # 45 °C is 113 °F.
         self.assertRegex(line, r"display 1: 113 °F \| [1-9][0-9]* W$", errors)
+
+
+class ServiceUnderSystemdTest(PackageTestCase):
+    """What needs systemd as PID 1, which this machine does not run: the package in a
+    container that systemd-nspawn boots from this machine's own file system under a
+    throw-away overlay, so nothing it does reaches the machine. Skipped where no
+    container can be booted (no systemd-nspawn, no overlay mounts)."""
+
+    def setUp(self):
+        if not shutil.which("systemd-nspawn"):
+            self.skipTest("no systemd-nspawn (Debian systemd-container)")
+        self.lock = open(LOCK, "a")
+        fcntl.flock(self.lock, fcntl.LOCK_EX)  # the overlay's lower layer must hold still
+        self.addCleanup(self.lock.close)
+        self.work = tempfile.mkdtemp(dir=work)
+        self.addCleanup(shutil.rmtree, self.work, True)
+        self.had_nspawn_state = os.path.exists("/run/systemd/nspawn")
+        layer = os.path.join(self.work, "layer")
+        self.root = os.path.join(self.work, "root")
+        os.makedirs(layer)
+        os.makedirs(self.root)
+        self.mounts = []
+        self.container = None
+        self.addCleanup(self.leave)
+        self.mount(["-t", "tmpfs", "tmpfs", layer])
+        os.makedirs(os.path.join(layer, "upper"))
+        os.makedirs(os.path.join(layer, "scratch"))
+        self.mount(["-t", "overlay", "overlay", "-o", "lowerdir=/,upperdir=%s/upper,workdir=%s/scratch"
+                    % (layer, layer), self.root])
+        # Container images forbid starting services; the container's layer drops that.
+        policy = os.path.join(self.root, "usr/sbin/policy-rc.d")
+        if os.path.lexists(policy):
+            os.remove(policy)
+        self.packages = os.path.join(self.root, "var/tmp/thermolyx-packages")
+        os.makedirs(self.packages)
+        self.container = subprocess.Popen(
+            ["systemd-nspawn", "--directory", self.root, "--machine", "thermolyx-test", "--keep-unit",
+             "--register=no", "--link-journal=no", "--private-network", "--console=passive", "--boot",
+             "systemd.unit=basic.target"],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, text=True)
+        self.pid1 = self.container_pid1()
+        running = self.inside(["systemctl", "is-system-running", "--wait"], timeout=120).stdout.strip()
+        if running not in ("running", "degraded"):
+            self.skipTest("the container's systemd did not come up: " + running)
+
+    def mount(self, arguments):
+        done = run(["mount", *arguments])
+        if done.returncode != 0:
+            self.skipTest("cannot mount here: " + done.stderr.strip())
+        self.mounts.append(arguments[-1])
+
+    def container_pid1(self):
+        children = "/proc/%d/task/%d/children" % (self.container.pid, self.container.pid)
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline and self.container.poll() is None:
+            with open(children) as f:
+                pids = f.read().split()
+            if pids:
+                return pids[0]
+            time.sleep(0.2)
+        self.skipTest("systemd-nspawn started no container: " + (self.container.communicate()[0] or ""))
+
+    def leave(self):
+        if self.container is not None:
+            if self.container.poll() is None and getattr(self, "pid1", None):
+                os.kill(int(self.pid1), signal.SIGRTMIN + 4)  # systemd's "power off"
+                try:
+                    self.container.wait(timeout=60)
+                except subprocess.TimeoutExpired:
+                    pass
+            if self.container.poll() is None:
+                self.container.kill()
+                self.container.wait()
+            self.container.stdout.close()
+        for target in reversed(self.mounts):
+            run(["umount", target])
+        if not self.had_nspawn_state:
+            shutil.rmtree("/run/systemd/nspawn", ignore_errors=True)
+
+    def inside(self, command, timeout=600):
+        return run(["nsenter", "--target", self.pid1, "--all", "--", *command], timeout=timeout)
+
+    def unit(self, *properties):
+        shown = self.inside(["systemctl", "show", PACKAGE, *("--property=" + p for p in properties)]).stdout
+        return dict(line.split("=", 1) for line in shown.splitlines())
+
+    def journal(self):
+        return self.inside(["journalctl", "--unit", PACKAGE, "--no-pager", "--output=cat"]).stdout
+
+    def wait_for(self, what, check, seconds=30):
+        deadline = time.monotonic() + seconds
+        while not check():
+            if time.monotonic() > deadline:
+                self.fail("not within %d s: %s" % (seconds, what))
+            time.sleep(0.5)
+
+    def dpkg_inside(self, *arguments):
+        done = self.inside(["dpkg", *arguments])
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        return done.stdout + done.stderr
+
+    def test_the_service_starts_restarts_logs_and_goes(self):
+        version = run([os.path.join(source, "scripts", "project-version.sh")]).stdout.strip()
+        for package in (self.build(OLDER_VERSION), self.build()):
+            shutil.copy(package, self.packages)
+        inside = "/var/tmp/thermolyx-packages/thermolyx_%s_" + run(["dpkg", "--print-architecture"]).stdout.strip() \
+            + ".deb"
+
+        # Installed: enabled and started, its log in the journal.
+        output = self.dpkg_inside("-i", inside % OLDER_VERSION)
+        self.assertNotIn("systemd is not running here", output)
+        self.assertEqual(self.unit("ActiveState")["ActiveState"], "active")
+        self.wait_for("the start in the journal", lambda: "thermolyx %s starting" % OLDER_VERSION in self.journal())
+
+        # set reaches the running daemon.
+        done = self.inside([PROGRAM, "set", "unit", "fahrenheit"])
+        self.assertIn("the displays show it from the next report", done.stdout, done.stderr)
+        self.wait_for("the new setting in the journal", lambda: "settings: unit fahrenheit" in self.journal())
+
+        # The upgrade restarts it, with the user's setting.
+        before = self.unit("MainPID")["MainPID"]
+        self.dpkg_inside("-i", inside % version)
+        after = self.unit("MainPID", "ActiveState")
+        self.assertEqual(after["ActiveState"], "active")
+        self.assertNotEqual(after["MainPID"], before)
+        self.wait_for("the new version's start", lambda: "thermolyx %s starting" % version in self.journal())
+        self.assertRegex(self.inside(["cat", CONFIG]).stdout, r"(?m)^unit = fahrenheit$")
+
+        # A crash: systemd starts it again (Restart=on-failure).
+        self.inside(["systemctl", "kill", "--signal=SEGV", PACKAGE])
+        self.wait_for("a restart after the crash", lambda: self.unit("NRestarts", "ActiveState") ==
+                      {"NRestarts": "1", "ActiveState": "active"}, seconds=60)
+
+        # A stop is SIGTERM, which the daemon takes as a clean end.
+        self.inside(["systemctl", "stop", PACKAGE])
+        self.assertEqual(self.unit("Result", "ExecMainStatus"), {"Result": "success", "ExecMainStatus": "0"})
+        self.wait_for("the daemon's own end in the journal", lambda: "stopping on SIGTERM" in self.journal())
+
+        # Remove stops the running service; purge takes the rest.
+        self.inside(["systemctl", "start", PACKAGE])
+        self.assertEqual(self.unit("ActiveState")["ActiveState"], "active")
+        self.dpkg_inside("-r", PACKAGE)
+        self.assertEqual(self.unit("ActiveState", "LoadState"), {"ActiveState": "inactive", "LoadState": "not-found"})
+        self.dpkg_inside("-P", PACKAGE)
+        self.assertNotEqual(self.inside(["getent", "passwd", USER]).returncode, 0)
+        self.assertNotEqual(self.inside(["test", "-e", "/etc/thermolyx"]).returncode, 0)
 
 
 if __name__ == "__main__":
