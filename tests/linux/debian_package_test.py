@@ -144,6 +144,14 @@ def paths_of_installed_packages():
     return owned
 
 
+def read_text(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
 def write(path, text, mode=0o644):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -501,7 +509,11 @@ class ServiceUnderSystemdTest(PackageTestCase):
              "systemd.unit=basic.target"],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, text=True)
         self.pid1 = self.container_pid1()
-        running = self.inside(["systemctl", "is-system-running", "--wait"], timeout=120).stdout.strip()
+        deadline = time.monotonic() + 120
+        running = ""
+        while running not in ("running", "degraded") and time.monotonic() < deadline:
+            time.sleep(0.5)  # until then its bus may not answer yet
+            running = self.inside(["systemctl", "is-system-running", "--wait"], timeout=120).stdout.strip()
         if running not in ("running", "degraded"):
             self.skipTest("the container's systemd did not come up: " + running)
 
@@ -517,7 +529,7 @@ class ServiceUnderSystemdTest(PackageTestCase):
         while time.monotonic() < deadline and self.container.poll() is None:
             with open(children) as f:
                 pids = f.read().split()
-            if pids:
+            if pids and read_text("/proc/%s/comm" % pids[0]).strip() == "systemd":
                 return pids[0]
             time.sleep(0.2)
         self.skipTest("systemd-nspawn started no container: " + (self.container.communicate()[0] or ""))
