@@ -1,7 +1,8 @@
 """The Debian package on this machine, as a user gets it: built from a clean copy of
 the source tree and checked by lintian, installed with dpkg, upgraded from an older
 release whose settings the user changed, removed, then purged, after which nothing of
-it is left.
+it is left. Then the same under a real systemd, in a container booted from this
+machine's file system under a throw-away overlay.
 
     debian_package_test.py SOURCE EMULATED_THERMOLYX WORK [unittest arguments]
 
