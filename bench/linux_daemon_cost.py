@@ -56,10 +56,11 @@ int main(int argc, char** argv) {
         read_file(argv[3], text, sizeof text);
         report[1] = (unsigned char)(temperature / 100000 % 10);
         report[5] = (unsigned char)(energy % 10);
+        /* One write per display, as each display takes its own report. */
         for (int display = 1; display <= 2; ++display) {
             fprintf(reports, "display %d: %u%u%u\n", display, report[1], report[2], report[3]);
+            fflush(reports);
         }
-        fflush(reports);
     }
 }
 """
@@ -104,7 +105,9 @@ def make_machine(root):
     os.makedirs(os.path.join(root, "sys/class/powercap"))
     os.symlink("../../devices/virtual/powercap/intel-rapl/intel-rapl:0",
                os.path.join(root, "sys/class/powercap/intel-rapl:0"))
-    return hwmon + "/temp1_input", rapl + "/energy_uj", os.path.join(root, "proc/stat")
+    # The paths the daemon reads: through the class links, as on a real machine.
+    return (os.path.join(root, "sys/class/hwmon/hwmon2/temp1_input"),
+            os.path.join(root, "sys/class/powercap/intel-rapl:0/energy_uj"), os.path.join(root, "proc/stat"))
 
 
 def cpu_ns(pid):

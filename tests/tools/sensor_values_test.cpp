@@ -13,7 +13,6 @@ using Thermolyx::kSensorNameSize;
 using Thermolyx::ParseValuesFile;
 using Thermolyx::PublishedValues;
 using Thermolyx::SyntheticValues;
-using Thermolyx::ValueSource;
 
 TEST(ParseValuesFile, ReadsEveryKeyAndPassesOverBadLines) {
     const PublishedValues values = ParseValuesFile(
@@ -86,11 +85,13 @@ TEST(AsksForDemo, OnlyTheWholeSwitch) {
     }
 }
 
-TEST(DescribeSources, NamesEachValuesSourceOnOneLine) {
-    EXPECT_EQ(DescribeSources({ValueSource::ThermalZone, ValueSource::None, ValueSource::SystemTimes}),
-              "SensovoServer: temperature from the ACPI thermal zone (WMI); power from nowhere (published as 0); "
+TEST(DescribeSources, NamesEachValuesSourceAndLabelOnOneLine) {
+    using Thermolyx::SensorSource;
+    EXPECT_EQ(DescribeSources({{SensorSource::Hwinfo, "CPU Package"}, {SensorSource::None, ""},
+                               {SensorSource::SystemTimes, ""}}),
+              "SensovoServer: temperature from HWiNFO (CPU Package); power from nowhere (published as 0); "
               "usage from GetSystemTimes");
-    EXPECT_EQ(DescribeSources({ValueSource::Demo, ValueSource::Demo, ValueSource::Demo}),
+    EXPECT_EQ(DescribeSources({{SensorSource::Demo, ""}, {SensorSource::Demo, ""}, {SensorSource::Demo, ""}}),
               "SensovoServer: temperature from the demo curve; power from the demo curve; usage from the demo curve");
 }
 

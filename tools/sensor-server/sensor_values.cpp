@@ -103,29 +103,45 @@ bool AsksForDemo(std::wstring_view commandLine) {
 
 namespace {
 
-const char* SourceName(ValueSource source) {
+const char* SourceName(SensorSource source) {
     switch (source) {
-        case ValueSource::ValuesFile:
+        case SensorSource::ValuesFile:
             return "the values file";
-        case ValueSource::Demo:
+        case SensorSource::Demo:
             return "the demo curve";
-        case ValueSource::HostFiles:
+        case SensorSource::Hwinfo:
+            return "HWiNFO";
+        case SensorSource::LibreHardwareMonitor:
+            return "LibreHardwareMonitor (WMI)";
+        case SensorSource::OpenHardwareMonitor:
+            return "OpenHardwareMonitor (WMI)";
+        case SensorSource::CoreTemp:
+            return "Core Temp";
+        case SensorSource::HostFiles:
             return "the host's files";
-        case ValueSource::SystemTimes:
+        case SensorSource::SystemTimes:
             return "GetSystemTimes";
-        case ValueSource::ThermalZone:
+        case SensorSource::ThermalZone:
             return "the ACPI thermal zone (WMI)";
-        case ValueSource::None:
+        case SensorSource::None:
             break;
     }
     return "nowhere (published as 0)";
 }
 
+std::string Describe(const SensorSourceEntry& entry) {
+    std::string text = SourceName(entry.source);
+    if (entry.source != SensorSource::None && !entry.detail.empty()) {
+        text += " (" + entry.detail + ")";
+    }
+    return text;
+}
+
 }  // namespace
 
-std::string DescribeSources(const ValueSources& sources) {
-    return std::string("SensovoServer: temperature from ") + SourceName(sources.temperature) + "; power from " +
-           SourceName(sources.power) + "; usage from " + SourceName(sources.usage);
+std::string DescribeSources(const SensorSources& sources) {
+    return "SensovoServer: temperature from " + Describe(sources.temperature) + "; power from " +
+           Describe(sources.power) + "; usage from " + Describe(sources.usage);
 }
 
 }  // namespace Thermolyx

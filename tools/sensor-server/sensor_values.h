@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pipeline/sensor_block.h"
+#include "pipeline/sensor_sources.h"
 #include "sensors/kernel_values.h"
 
 namespace Thermolyx {
@@ -35,21 +36,15 @@ PublishedValues SyntheticValues(double seconds);
 bool AsksForDemo(std::wstring_view commandLine);
 
 // Where a published value comes from; one that cannot be read is published as 0.
-enum class ValueSource {
-    ValuesFile,
-    Demo,
-    HostFiles,    // the Linux host's /proc and /sys files, under Wine through Z:
-    SystemTimes,  // GetSystemTimes
-    ThermalZone,  // the ACPI thermal zone through WMI
-    None,
-};
+using ValueSource = SensorSource;
 struct ValueSources {
     ValueSource temperature = ValueSource::None;
     ValueSource power = ValueSource::None;
     ValueSource usage = ValueSource::None;
 };
-// The one line the server writes to the standard error stream at start.
-std::string DescribeSources(const ValueSources& sources);
+// The line the server writes to the standard error stream at start and whenever a
+// value's source changes.
+std::string DescribeSources(const SensorSources& sources);
 
 // Writes the values at their offsets; names are cut to keep their NUL in the field.
 void WriteToBlock(SensorBlock& block, const PublishedValues& values);
