@@ -602,9 +602,12 @@ class ServiceUnderSystemdTest(PackageTestCase):
         self.assertRegex(self.inside(["cat", CONFIG]).stdout, r"(?m)^unit = fahrenheit$")
 
         # A crash: systemd starts it again (Restart=on-failure).
+        scans = self.journal().count("scan (start)")
         self.inside(["systemctl", "kill", "--signal=SEGV", PACKAGE])
         self.wait_for("a restart after the crash", lambda: self.unit("NRestarts", "ActiveState") ==
                       {"NRestarts": "1", "ActiveState": "active"}, seconds=60)
+        # Its loop takes signals once it has scanned; until then SIGTERM ends it by default.
+        self.wait_for("the restarted daemon's first scan", lambda: self.journal().count("scan (start)") > scans)
 
         # A stop is SIGTERM, which the daemon takes as a clean end.
         self.inside(["systemctl", "stop", PACKAGE])
