@@ -639,4 +639,8 @@ if __name__ == "__main__":
         print("skipped: this machine has a thermolyx package, user or group already; the test would "
               "replace or remove it", file=sys.stderr)
         sys.exit(SKIPPED)
-    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+    # A case that could not run here exits 77, so CTest says "Skipped" rather than passing it.
+    outcome = unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2, exit=False).result
+    if not outcome.wasSuccessful():
+        sys.exit(1)
+    sys.exit(SKIPPED if outcome.skipped and len(outcome.skipped) == outcome.testsRun else 0)
