@@ -31,6 +31,7 @@ packages=(
     fonts-open-sans fonts-liberation imagemagick xdotool unzip zip p7zip-full libarchive-tools
     nsis openssl xxd
     libudev-dev systemd udev
+    git debhelper fakeroot lintian systemd-container
 )
 
 missing=()
