@@ -174,11 +174,48 @@ TEST_F(NamedProbes, StopsNothingWhenNoNameMatches) {
     EXPECT_FALSE(IsProcessRunning(L"NoSuchProcess.exe"));
 }
 
+// Each user's program owns the server of its own session: another user's is neither
+// stopped nor taken for its own, or that user's display would freeze.
+TEST(ServerProcessesOfASession, OnlyTheGivenSessionsProcessesOfThatNameCount) {
+    const std::vector<Thermolyx::ProcessRow> rows = {
+        {4, 0, L"System"},
+        {100, 1, L"SensovoServer.exe"},
+        {200, 2, L"SensovoServer.exe"},
+        {300, 2, L"sensovoserver.EXE"},
+        {400, 1, L"Thermolyx.exe"},
+        {500, 1, L"SENSOVOSERVER.EXE"},
+        {600, 2, L"SensovoServer.exe.bak"},
+    };
+    using Thermolyx::ProcessesNamedInSession;
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"SensovoServer.exe", 1), ElementsAre(100u, 500u));
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"SensovoServer.exe", 2), ElementsAre(200u, 300u));
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"SensovoServer.exe", 3), IsEmpty());
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"Thermolyx.exe", 2), IsEmpty());
+}
+
+TEST(ServerProcessesOfASession, TheSystemsListHoldsThisProcessInItsOwnSession) {
+    const auto rows = Thermolyx::ListProcesses();
+    ASSERT_TRUE(rows.has_value());
+    DWORD session = ~DWORD{0};
+    ASSERT_TRUE(::ProcessIdToSessionId(::GetCurrentProcessId(), &session));
+    EXPECT_EQ(Thermolyx::OwnSession(), session);
+    std::vector<DWORD> ids;
+    for (const auto& row : *rows) {
+        ids.push_back(row.id);
+        if (row.id == ::GetCurrentProcessId()) {
+            EXPECT_EQ(row.session, session);
+        }
+    }
+    EXPECT_THAT(ids, testing::Contains(::GetCurrentProcessId()));
+}
+
 // The watch as the main window's timers drive it, with real server processes. The
 // name test is scoped to the scratch folder so servers of other tests do not count.
 TEST_F(ProgramFolderWithServers, WatchKeepsExactlyOneServerRunning) {
+    std::vector<std::string> lines;
     ServerWatch watch([&] { return !ProcessesUnder(folder.Wide()).empty(); },
-                      [&] { LaunchSensorServer(folder.Wide(), true); });
+                      [&] { return StartSensorServer(folder.Wide(), true); },
+                      [&](const std::string& line) { lines.push_back(line); });
     SensorBlock block = {};
     block.usage = 0.0f;  // an idle processor
     EXPECT_FALSE(watch.Fire(&block));
@@ -197,6 +234,10 @@ TEST_F(ProgramFolderWithServers, WatchKeepsExactlyOneServerRunning) {
     watch.FireSlow();
     ::Sleep(300);
     EXPECT_THAT(ProcessesUnder(folder.Wide()), SizeIs(1));
+    EXPECT_THAT(lines, ElementsAre(StartsWith("sensor server not running: sensor server started: "),
+                                   "sensor server runs again after 1 restart",
+                                   StartsWith("sensor server not running: sensor server started: "),
+                                   "sensor server runs again after 1 restart"));
 }
 
 }  // namespace
