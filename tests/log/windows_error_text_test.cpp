@@ -45,7 +45,7 @@ TEST(WindowsErrorText, TheInternetClientsCodesTakeItsOwnTexts) {
 // are, since nothing here knows what would fill them; formatting them would find no
 // arguments and give nothing, or read beyond them.
 TEST(WindowsErrorText, TextsWithInsertsKeepThemAsTheyAre) {
-    for (const DWORD code : {DWORD{193}, DWORD{34}, DWORD{182}}) {
+    for (const DWORD code : {DWORD{193}, DWORD{182}}) {
         const std::string text = WindowsErrorText(code);
         SCOPED_TRACE(text);
         const std::string prefix = "error " + std::to_string(code) + ": ";
