@@ -100,9 +100,11 @@ class ProgramUnderWine:
             if not places:
                 return
             left, top, width, height = places[0]
+            # Best effort, and without --sync: a pointer already in place never "arrives".
             for x in range(left + height // 2, left + width, height):
-                subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(top + height // 2)], check=True)
-            subprocess.run(["xdotool", "mousemove", "--sync", "0", "0"], check=True)
+                subprocess.run(["xdotool", "mousemove", str(x), str(top + height // 2)])
+                time.sleep(0.1)
+            subprocess.run(["xdotool", "mousemove", "0", "0"])
             time.sleep(0.5)
 
     def log_files(self):

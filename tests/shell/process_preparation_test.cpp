@@ -35,8 +35,9 @@ TEST(DeclareDpiAwarenessForScreen, ReadsTheScreenFirstAndDeclaresOnlyForASmallOn
         };
         system.declareAware = [&] { calls.push_back("declare aware"); };
         EXPECT_EQ(Thermolyx::DeclareDpiAwarenessForScreen(system), c.declared) << c.screen.cx << " x " << c.screen.cy;
-        EXPECT_EQ(calls, c.declared ? std::vector<std::string>{"screen size", "declare aware"}
-                                    : std::vector<std::string>{"screen size"});
+        const std::vector<std::string> expected =
+            c.declared ? std::vector<std::string>{"screen size", "declare aware"} : std::vector<std::string>{"screen size"};
+        EXPECT_EQ(calls, expected);
     }
 }
 
