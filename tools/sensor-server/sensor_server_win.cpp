@@ -14,20 +14,21 @@
 #include "base/error_line.h"
 #include "base/win/handles.h"
 #include "base/win/program_folder_win.h"
+#include "host_files_win.h"
+#include "read_whole_file_win.h"
 #include "sensor_values.h"
 #include "thermal_zone_win.h"
 
 using Thermolyx::AsksForDemo;
 using Thermolyx::CpuTimes;
 using Thermolyx::DescribeSources;
+using Thermolyx::HostSensors;
 using Thermolyx::kSensorBlockName;
 using Thermolyx::kSensorBlockSize;
-using Thermolyx::ParseCpuTimes;
-using Thermolyx::ParseMilliCelsius;
 using Thermolyx::ParseValuesFile;
-using Thermolyx::PowerBetween;
 using Thermolyx::PublishedValues;
 using Thermolyx::ReadAcpiThermalZoneCelsius;
+using Thermolyx::ReadWholeFile;
 using Thermolyx::SyntheticValues;
 using Thermolyx::UsageBetween;
 using Thermolyx::ValueSource;
@@ -38,81 +39,6 @@ namespace {
 
 constexpr wchar_t kValuesFileName[] = L"SensovoValues.txt";
 constexpr DWORD kPublishIntervalMs = 1000;
-constexpr int kHwmonSearchLimit = 16;
-
-std::optional<std::string> ReadWholeFile(const std::wstring& path) {
-    Base::UniqueFileHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        return std::nullopt;
-    }
-    // Files under /proc report a size of 0, so read until the end instead.
-    std::string content;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(file.Get(), chunk, sizeof(chunk), &got, nullptr) && got > 0) {
-        content.append(chunk, got);
-    }
-    return content;
-}
-
-// The host's sensors, read through Wine's Z: drive.
-class HostSensors {
-public:
-    // Fills what the host tells, and says where each value came from.
-    ValueSources Sample(PublishedValues& values) {
-        ValueSources sources;
-        if (const auto temperature = ReadCpuTemperature()) {
-            values.temperature = *temperature;
-            sources.temperature = ValueSource::HostFiles;
-        }
-        if (const auto stat = ReadWholeFile(L"Z:\\proc\\stat")) {
-            if (const auto times = ParseCpuTimes(*stat)) {
-                sources.usage = ValueSource::HostFiles;
-                if (lastTimes_) {
-                    if (const auto usage = UsageBetween(*lastTimes_, *times)) {
-                        values.usage = *usage;
-                    }
-                }
-                lastTimes_ = times;
-            }
-        }
-        if (const auto energy = ReadWholeFile(L"Z:\\sys\\class\\powercap\\intel-rapl:0\\energy_uj")) {
-            sources.power = ValueSource::HostFiles;
-            const DWORD now = ::GetTickCount();
-            const std::uint64_t microjoules = std::strtoull(energy->c_str(), nullptr, 10);
-            if (lastEnergy_) {
-                if (const auto power = PowerBetween(*lastEnergy_, microjoules, (now - lastEnergyTick_) / 1000.0)) {
-                    values.power = *power;
-                }
-            }
-            lastEnergy_ = microjoules;
-            lastEnergyTick_ = now;
-        }
-        return sources;
-    }
-
-private:
-    static std::optional<float> ReadCpuTemperature() {
-        for (int i = 0; i < kHwmonSearchLimit; ++i) {
-            const std::wstring folder = L"Z:\\sys\\class\\hwmon\\hwmon" + std::to_wstring(i) + L"\\";
-            const auto name = ReadWholeFile(folder + L"name");
-            if (!name || (name->rfind("coretemp", 0) != 0 && name->rfind("k10temp", 0) != 0 &&
-                          name->rfind("zenpower", 0) != 0)) {
-                continue;
-            }
-            if (const auto text = ReadWholeFile(folder + L"temp1_input")) {
-                return ParseMilliCelsius(*text);
-            }
-        }
-        return std::nullopt;
-    }
-
-    std::optional<CpuTimes> lastTimes_;
-    std::optional<std::uint64_t> lastEnergy_;
-    DWORD lastEnergyTick_ = 0;
-};
 
 std::uint64_t Ticks(const FILETIME& time) {
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
