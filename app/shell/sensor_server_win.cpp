@@ -75,15 +75,9 @@ bool KillProcessByName(const wchar_t* name) {
     return true;
 }
 
-void LaunchSensorServer() { LogLine(StartSensorServer()); }
+std::string LaunchSensorServer() { return LaunchSensorServer(Base::ProgramFolder(), IsWin10OrLater()); }
 
-void LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater) {
-    LogLine(StartSensorServer(programFolder, win10OrLater));
-}
-
-std::string StartSensorServer() { return StartSensorServer(Base::ProgramFolder(), IsWin10OrLater()); }
-
-std::string StartSensorServer(const std::wstring& programFolder, bool win10OrLater) {
+std::string LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater) {
     std::wstring commandLine = SensorServerCommandLine(programFolder, win10OrLater);
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION created = {};

@@ -41,14 +41,11 @@ bool IsProcessRunning(const wchar_t* name);
 bool KillProcessByName(const wchar_t* name);
 
 // Starts the server build for this Windows version from the program's folder:
-// "Sensovo" on Windows 10 and later, "SensovoWin7" before, and logs the outcome. Keeps
-// no handle; a server that cannot start is left for the server watch to try again.
-void LaunchSensorServer();
+// "Sensovo" on Windows 10 and later, "SensovoWin7" before. Keeps no handle; a server
+// that cannot start is left for the server watch to try again. Logs nothing: the
+// outcome comes back as a log line ("sensor server started: ..." or "sensor server
+// not started: ...: error N: ..."), since the watch logs its restarts sparingly.
+std::string LaunchSensorServer();
 
 // The same with the program folder (trailing backslash) and the version answer given.
-void LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater);
-
-// Starts it without logging; the outcome as a log line ("sensor server started: ..."
-// or "sensor server not started: ...: error N: ...").
-std::string StartSensorServer(const std::wstring& programFolder, bool win10OrLater);
-std::string StartSensorServer();
+std::string LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater);

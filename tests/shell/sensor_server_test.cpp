@@ -68,16 +68,15 @@ protected:
 
 TEST_F(ProgramFolderWithServers, StartsTheBuildThatFitsTheWindowsVersion) {
     for (const bool win10OrLater : {true, false}) {
-        StartLog();
-        LaunchSensorServer(folder.Wide(), win10OrLater);
+        const std::string outcome = LaunchSensorServer(folder.Wide(), win10OrLater);
         const std::wstring expected =
             folder.Wide() + (win10OrLater ? L"Sensovo" : L"SensovoWin7") + L"\\SensovoServer.exe";
         const std::vector<ProcessImage> started = WaitForServers(1);
         EXPECT_THAT(started, ElementsAre(Field(&ProcessImage::path, expected)));
         ASSERT_THAT(started, SizeIs(1));
-        EXPECT_THAT(Logged(), ElementsAre("sensor server started: " +
-                                          Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), win10OrLater)) +
-                                          " (process " + std::to_string(started[0].id) + ")"));
+        EXPECT_EQ(outcome, "sensor server started: " +
+                               Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), win10OrLater)) + " (process " +
+                               std::to_string(started[0].id) + ")");
         EndProcessesUnder(folder.Wide());
     }
 }
@@ -89,14 +88,13 @@ TEST_F(ProgramFolderWithServers, SecondLaunchStartsAnotherServer) {
     EXPECT_THAT(WaitForServers(2), SizeIs(2));
 }
 
-TEST_F(ProgramFolderWithServers, MissingServerStartsNothingAndLogsWhy) {
+TEST_F(ProgramFolderWithServers, MissingServerStartsNothingAndSaysWhy) {
     ASSERT_TRUE(::DeleteFileW((folder.Wide() + L"SensovoWin7\\SensovoServer.exe").c_str()));
-    StartLog();
-    LaunchSensorServer(folder.Wide(), false);
+    const std::string outcome = LaunchSensorServer(folder.Wide(), false);
     ::Sleep(500);
     EXPECT_THAT(ProcessesUnder(folder.Wide()), IsEmpty());
     const std::string commandLine = Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), false));
-    EXPECT_THAT(Logged(), ElementsAre(StartsWith("sensor server not started: " + commandLine + ": error 2: ")));
+    EXPECT_THAT(outcome, StartsWith("sensor server not started: " + commandLine + ": error 2: "));
 }
 
 // A program folder with a blank in it: the first word followed by ".exe" must not be
@@ -214,7 +212,7 @@ TEST(ServerProcessesOfASession, TheSystemsListHoldsThisProcessInItsOwnSession) {
 TEST_F(ProgramFolderWithServers, WatchKeepsExactlyOneServerRunning) {
     std::vector<std::string> lines;
     ServerWatch watch([&] { return !ProcessesUnder(folder.Wide()).empty(); },
-                      [&] { return StartSensorServer(folder.Wide(), true); },
+                      [&] { return LaunchSensorServer(folder.Wide(), true); },
                       [&](const std::string& line) { lines.push_back(line); });
     SensorBlock block = {};
     block.usage = 0.0f;  // an idle processor
