@@ -2,16 +2,18 @@
 # Runs Thermolyx.exe of a build tree made with the display emulator
 # (-DTHERMOLYX_EMULATED_DISPLAY=ON) under Wine, beside the stand-in sensor server, and
 # shows what the emulated displays receive. scripts/run.sh builds the tree and calls it.
-#   scripts/run-under-wine.sh TREE win32|win64 [DISPLAYS] [SECONDS]
+#   scripts/run-under-wine.sh TREE win32|win64 [DISPLAYS] [SECONDS] [hwinfo]
 # TREE holds dist/; the Wine prefix and the files of the run go into TREE too.
 # DISPLAYS: emulated displays plugged in at start (default 1); SECONDS: stop after
-# that long (default: run until Ctrl-C).
+# that long (default: run until Ctrl-C); hwinfo: TREE's emulated HWiNFO publishes its
+# shared memory before the program starts, and the server reads it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$(cd "${1:?usage: run-under-wine.sh TREE win32|win64 [DISPLAYS] [SECONDS]}" && pwd)
 arch=${2:?usage: run-under-wine.sh TREE win32|win64 [DISPLAYS] [SECONDS]}
 displays=${3:-1}
 seconds=${4:-}
+monitor=${5:-}
 case $arch in
     win32) loader=/usr/lib/wine/wine ;;
     win64) loader=/usr/lib/wine/wine64 ;;
@@ -95,7 +97,12 @@ wineserver -k 2>/dev/null || true
 
 # What Wine and the program's sensor server print goes to a file, not the terminal.
 output=$run/program-output.txt
-(cd "$dist" && exec "$loader" Thermolyx.exe) >"$output" 2>&1 &
+: >"$output"
+if [ -n "$monitor" ]; then
+    "$loader" "$tree/bin/monitor_emulator.exe" "$monitor" intel >>"$output" 2>&1 &
+    say "an emulated $monitor publishes an Intel desktop's readings (61 °C, 88 W, 37 %)"
+fi
+(cd "$dist" && exec "$loader" Thermolyx.exe) >>"$output" 2>&1 &
 program_pid=$!
 say "started $dist/Thermolyx.exe (Wine $arch, DISPLAY=$DISPLAY); what it prints goes to $output"
 
@@ -113,7 +120,9 @@ fi
 # Windows path the program started it with.
 server_runs() { ps -eo args | grep -F "$(windows_path "$dist")" | grep -qi 'SensovoServer\.exe'; }
 wait_for 20 server_runs || say "the program has not started its sensor server yet"
-if host_temperature_readable; then
+if [ -n "$monitor" ]; then
+    say "sensor server: the emulated $monitor's readings"
+elif host_temperature_readable; then
     power=$(host_power_readable && echo "RAPL energy counter" || echo "nowhere (shown as 0 W)")
     say "sensor server: the host's sensors (temperature from hwmon, power from $power, usage from /proc/stat)"
 else

@@ -3,9 +3,11 @@
 # and runs it under Wine beside the stand-in sensor server, so that a newcomer sees the
 # readings reach "the display". That build is for running and testing only and is
 # never shipped (the shipped product is build/win).
-#   scripts/run.sh [--seconds N] [--displays N] [--no-setup]
+#   scripts/run.sh [--seconds N] [--displays N] [--hwinfo] [--no-setup]
 # --seconds N   stop the program after N seconds (default: run until Ctrl-C)
 # --displays N  emulated displays plugged in at start (default 1)
+# --hwinfo      an emulated HWiNFO publishes its shared memory (an Intel desktop's
+#               readings) and the sensor server takes its numbers from there
 # --no-setup    skip scripts/setup.sh (the packages are there already)
 # While it runs, writing a count into the control file it names plugs emulated
 # displays in or out, and the program hears of it as it would of a real display.
@@ -15,11 +17,13 @@ root=$(pwd)
 
 seconds=
 displays=1
+monitor=
 setup=yes
 while [ $# -gt 0 ]; do
     case $1 in
         --seconds) seconds=${2:?--seconds needs a number}; shift 2 ;;
         --displays) displays=${2:?--displays needs a number}; shift 2 ;;
+        --hwinfo) monitor=hwinfo; shift ;;
         --no-setup) setup=no; shift ;;
         *) echo "run.sh: unknown argument '$1'" >&2; exit 2 ;;
     esac
@@ -50,6 +54,7 @@ configure=(-DCMAKE_BUILD_TYPE=Release -DTHERMOLYX_TESTS=OFF -DTHERMOLYX_EMULATED
 [ -f "$tree/CMakeCache.txt" ] || configure+=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain")
 cmake -S . -B "$tree" "${configure[@]}" >/dev/null
 cmake --build "$tree"
+[ -z "$monitor" ] || cmake --build "$tree" --target monitor_emulator
 
-exec scripts/run-under-wine.sh "$tree" "$arch" "$displays" "$seconds"
+exec scripts/run-under-wine.sh "$tree" "$arch" "$displays" "$seconds" "$monitor"
 

@@ -2,8 +2,11 @@
 
 #include <imm.h>
 
+#include <array>
+
 #include "base/product.h"
 #include "controls/mcontrol_font.h"
+#include "controls/mtext.h"
 #include "core/manager.h"
 #include "log/program_log_win.h"
 #include "pipeline/device_notifications_win.h"
@@ -43,6 +46,7 @@ constexpr WPARAM kSoftwareCheckCommand = 102;
 
 // The settings page's texts: the library's own face, light on the dark skin.
 constexpr int kInfoTextSize = 16;
+constexpr int kSourceLineTextSize = 10;
 const Gdiplus::Color kInfoTextColour(0xFF, 0xE9, 0xED, 0xF4);
 
 MControlFont* AsFontControl(Orvik::MControl* control) { return dynamic_cast<MControlFont*>(control); }
@@ -142,6 +146,7 @@ int DeviceMainDlg::OnInitDialog() {
     worker_.StartThread(Thermolyx::DeviceWorker::kStepPauseMs, true);
 
     SetTimer(kWatchTimer, Thermolyx::ServerWatch::kPeriodMs, nullptr);
+    SetTimer(Thermolyx::SensorSourceLines::kTimerId, Thermolyx::SensorSourceLines::kPeriodMs, nullptr);
     return 1;
 }
 
@@ -169,6 +174,20 @@ void DeviceMainDlg::InitUI(CRect client) {
             text->SetTextColor(kInfoTextColour);
         }
     }
+    std::array<MControlFont*, Thermolyx::SensorSourceLines::kLineCount> sourceTexts{};
+    for (MControlFont*& text : sourceTexts) {
+        text = AsFontControl(CreateControl(L"MText", Thermolyx::SensorSourceLines::kControlId, none, L"", 1, 1));
+        if (text != nullptr) {
+            text->SetFont(Orvik::Manager::GetFontName().c_str(), kSourceLineTextSize, Gdiplus::FontStyleRegular);
+            text->SetTextColor(kInfoTextColour);
+            if (auto* wrapping = dynamic_cast<Orvik::MText*>(text)) {
+                wrapping->EnableMultiLine(1);  // a long label takes a second line
+            }
+        }
+    }
+    sourceLines_.Attach(sourceTexts);
+    sourceLines_.Show(false);
+    sourceLines_.Refresh();
     // The page's controls wait for the settings button; the light switch is on the page.
     for (MControlFont* pageControl : {lightPicture_, helpPicture_, versionText_, deviceCountText_}) {
         Show(pageControl, false);
@@ -189,6 +208,7 @@ void DeviceMainDlg::UISize(CRect client) {
     Place(helpPicture_, Thermolyx::kHelpRect);
     Place(versionText_, Thermolyx::kVersionRect);
     Place(deviceCountText_, Thermolyx::kDeviceCountRect);
+    sourceLines_.Place();
 }
 
 long DeviceMainDlg::OnMessage(unsigned, unsigned, unsigned, long) { return 0; }
@@ -249,6 +269,11 @@ void DeviceMainDlg::OnTimer(unsigned id) {
             break;
         case kSlowWatchTimer:
             serverWatch_.FireSlow();
+            break;
+        case Thermolyx::SensorSourceLines::kTimerId:
+            if (sourceLines_.Refresh() && settingsShown_) {
+                RepaintAll();
+            }
             break;
         default:
             break;
@@ -355,6 +380,7 @@ void DeviceMainDlg::ShowSettingsPage(bool shown) {
     for (MControlFont* pageControl : {lightPicture_, helpPicture_, versionText_, deviceCountText_}) {
         Show(pageControl, shown);
     }
+    sourceLines_.Show(shown);
     // The readings would be painted over the page's texts.
     EnableDrawInfo(shown ? 0 : 1);
     SetPicture(settingsButton_, Thermolyx::SettingsButtonImage(shown), kButtonFrames);

@@ -10,6 +10,7 @@
 #include "pipeline/device_worker_win.h"
 #include "pipeline/pipeline_window.h"
 #include "shell/main_window_environment_win.h"
+#include "shell/sensor_source_lines_win.h"
 #include "shell/server_watch.h"
 #include "shell/settings.h"
 #include "shell/tray_icon_win.h"
@@ -82,6 +83,7 @@ private:
     Orvik::MControlFont* helpPicture_ = nullptr;
     Orvik::MControlFont* versionText_ = nullptr;
     Orvik::MControlFont* deviceCountText_ = nullptr;
+    Thermolyx::SensorSourceLines sourceLines_;
 
     bool settingsShown_ = false;
     bool mouseOverClose_ = false;

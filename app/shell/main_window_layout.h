@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "core/rect.h"
 
 namespace Thermolyx {
@@ -16,6 +18,18 @@ inline constexpr Orvik::CRect kVersionRect{38, 96, 180, 120};
 inline constexpr Orvik::CRect kDeviceCountRect{38, 124, 180, 148};
 inline constexpr Orvik::CRect kLightRect{30, 175, 162, 207};
 inline constexpr Orvik::CRect kHelpRect{237, 175, 369, 207};
+// In the support panel: where the temperature, power and usage come from, each
+// wrapped over up to two lines; below the panels a hint when one has no source.
+inline constexpr int kSourceLinesTop = 84;
+inline constexpr int kSourceLineHeight = 28;
+inline constexpr Orvik::CRect kSourceHintRect{24, 230, 378, 248};
+inline constexpr Orvik::CRect SourceLineRect(std::size_t line) {
+    if (line >= 3) {
+        return kSourceHintRect;
+    }
+    const int top = kSourceLinesTop + static_cast<int>(line) * kSourceLineHeight;
+    return Orvik::CRect{224, top, 372, top + kSourceLineHeight};
+}
 
 // What a left click in the main window does.
 enum class MainWindowClick {

@@ -59,13 +59,6 @@ std::string Ascii(const std::wstring& text) {
     return ascii;
 }
 
-std::string ReadControlFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    char text[32] = {};
-    file.read(text, sizeof(text));
-    return std::string(text, static_cast<std::size_t>(file.gcount()));
-}
-
 // The control file's size and last write time, and when it was last read.
 struct ControlFileStamp {
     bool present = false;
@@ -205,7 +198,7 @@ void EmulatedDisplayLink::FollowControlFile() {
             lock.lock();
             continue;
         }
-        if (const std::optional<int> count = ParseDisplayCount(ReadControlFile(settings_.controlFile))) {
+        if (const std::optional<int> count = ReadDisplayCount(settings_.controlFile)) {
             SetPluggedCount(*count);
         }
         lock.lock();

@@ -23,8 +23,11 @@
 #include "core/gdi_handles.h"
 #include "core/manager.h"
 #include "fake_display.h"
+#include "log/program_log_win.h"
+#include "log_file.h"
 #include "local_http_server_win.h"
 #include "pipeline/hid_device.h"
+#include "pipeline/sensor_sources.h"
 #include "real_input_win.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_place_win.h"
@@ -668,6 +671,67 @@ TEST_F(MainWindowTest, TheSettingsPageShowsItsOwnBackgroundAndNoReadings) {
         }
     }
     EXPECT_GE(compared, 5) << "the two backgrounds hardly differ outside the page's controls";
+}
+
+// The sensor server's word on where each reading comes from, published in its block
+// as the server does, read back from the settings page's text controls; each change
+// of a source reaches the log.
+TEST_F(MainWindowTest, TheSettingsPageNamesWhereEachReadingComesFrom) {
+    using Thermolyx::SensorSource;
+    TempFolder logFolder;
+    Thermolyx::StartProgramLog(logFolder.Wide());
+    const Base::UniqueHandle mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                          Thermolyx::kSensorSourcesSize,
+                                                          Thermolyx::kSensorSourcesName));
+    ASSERT_TRUE(mapping);
+    const Base::UniqueMappedView view(
+        ::MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, Thermolyx::kSensorSourcesSize));
+    ASSERT_TRUE(view);
+    auto& block = *static_cast<Thermolyx::SensorSourcesBlock*>(view.Get());
+    Thermolyx::WriteSensorSources({{SensorSource::Hwinfo, "CPU Package"},
+                                   {SensorSource::None, ""},
+                                   {SensorSource::Hwinfo, "Total CPU Usage"}},
+                                  block);
+    Open();
+    const auto sourceTexts = [&] {
+        std::vector<std::wstring> texts;
+        for (const auto& control : *dialog->GetPaintManager().GetControls()) {
+            auto* text = dynamic_cast<Orvik::MControlFont*>(control.get());
+            if (text != nullptr && control->GetControlID() == Thermolyx::SensorSourceLines::kControlId &&
+                control->IsVisible()) {
+                texts.push_back(text->GetTitle());
+            }
+        }
+        return texts;
+    };
+    EXPECT_TRUE(sourceTexts().empty()) << "only on the settings page";
+
+    ASSERT_TRUE(ClickAt(window, {(Thermolyx::kSettingsRect.left + Thermolyx::kSettingsRect.right) / 2,
+                                 (Thermolyx::kSettingsRect.top + Thermolyx::kSettingsRect.bottom) / 2}));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return sourceTexts() == std::vector<std::wstring>{L"Temperature: HWiNFO, CPU Package", L"Power: no source",
+                                                              L"Usage: HWiNFO, Total CPU Usage",
+                                                              L"Start HWiNFO, LibreHardwareMonitor or Core Temp"};
+        },
+        5s));
+
+    // The server found a power reading: the page follows within its refresh.
+    Thermolyx::WriteSensorSources({{SensorSource::Hwinfo, "CPU Package"},
+                                   {SensorSource::CoreTemp, "package power"},
+                                   {SensorSource::Hwinfo, "Total CPU Usage"}},
+                                  block);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const auto texts = sourceTexts();
+            return texts.size() == 4 && texts[1] == L"Power: Core Temp, package power" && texts[3].empty();
+        },
+        5s));
+    const std::vector<std::string> logged = LogTexts(logFolder.Path() / "Thermolyx.log");
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "sensor source: Power: no source"), logged.end());
+    EXPECT_NE(std::find(logged.begin(), logged.end(), "sensor source: Power: Core Temp, package power"), logged.end());
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), "sensor source: Temperature: HWiNFO, CPU Package"), 1)
+        << "an unchanged source is logged once";
 }
 
 }  // namespace

@@ -10,13 +10,9 @@ namespace {
 using Thermolyx::AsksForDemo;
 using Thermolyx::DescribeSources;
 using Thermolyx::kSensorNameSize;
-using Thermolyx::ParseCpuTimes;
-using Thermolyx::ParseMilliCelsius;
 using Thermolyx::ParseValuesFile;
-using Thermolyx::PowerBetween;
 using Thermolyx::PublishedValues;
 using Thermolyx::SyntheticValues;
-using Thermolyx::ValueSource;
 
 TEST(ParseValuesFile, ReadsEveryKeyAndPassesOverBadLines) {
     const PublishedValues values = ParseValuesFile(
@@ -61,25 +57,6 @@ TEST(WriteToBlock, NamesKeepTheirTerminatorInsideTheField) {
     EXPECT_EQ(block.serverArea0[0], 0xAB);  // the server's own bytes are left alone
 }
 
-TEST(HostSensors, ParsesProcStatHwmonAndRapl) {
-    const auto earlier = ParseCpuTimes("cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 1 2 3 4\n");
-    const auto later = ParseCpuTimes("cpu  200 0 200 800 100 0 0 0 0 0\n");
-    ASSERT_TRUE(earlier && later);
-    EXPECT_EQ(earlier->total, 1000u);
-    EXPECT_EQ(earlier->busy, 200u);
-    EXPECT_FLOAT_EQ(*UsageBetween(*earlier, *later), 200.0f / 3.0f);
-    EXPECT_FALSE(UsageBetween(*later, *later).has_value());
-    EXPECT_FALSE(ParseCpuTimes("intr 1 2 3").has_value());
-    EXPECT_FALSE(ParseCpuTimes("cpu  1 x").has_value());
-
-    EXPECT_FLOAT_EQ(*ParseMilliCelsius("45875\n"), 45.875f);
-    EXPECT_FALSE(ParseMilliCelsius("hot").has_value());
-
-    EXPECT_FLOAT_EQ(*PowerBetween(1000000, 66000000, 1.0), 65.0f);
-    EXPECT_FALSE(PowerBetween(66000000, 1000, 1.0).has_value());  // the counter wrapped
-    EXPECT_FALSE(PowerBetween(0, 1, 0.0).has_value());
-}
-
 TEST(SyntheticValues, StaysInAPlausibleRange) {
     for (double t = 0; t < 600; t += 7) {
         const PublishedValues values = SyntheticValues(t);
@@ -108,11 +85,13 @@ TEST(AsksForDemo, OnlyTheWholeSwitch) {
     }
 }
 
-TEST(DescribeSources, NamesEachValuesSourceOnOneLine) {
-    EXPECT_EQ(DescribeSources({ValueSource::ThermalZone, ValueSource::None, ValueSource::SystemTimes}),
-              "SensovoServer: temperature from the ACPI thermal zone (WMI); power from nowhere (published as 0); "
+TEST(DescribeSources, NamesEachValuesSourceAndLabelOnOneLine) {
+    using Thermolyx::SensorSource;
+    EXPECT_EQ(DescribeSources({{SensorSource::Hwinfo, "CPU Package"}, {SensorSource::None, ""},
+                               {SensorSource::SystemTimes, ""}}),
+              "SensovoServer: temperature from HWiNFO (CPU Package); power from nowhere (published as 0); "
               "usage from GetSystemTimes");
-    EXPECT_EQ(DescribeSources({ValueSource::Demo, ValueSource::Demo, ValueSource::Demo}),
+    EXPECT_EQ(DescribeSources({{SensorSource::Demo, ""}, {SensorSource::Demo, ""}, {SensorSource::Demo, ""}}),
               "SensovoServer: temperature from the demo curve; power from the demo curve; usage from the demo curve");
 }
 

@@ -1,10 +1,12 @@
 // SensovoServer.exe: the stand-in sensor server. Creates or opens the sensor block
 // and publishes readings once a second until it is stopped. Readings come from the
 // values file beside it when present, from a curve only with the switch "-demo", and
-// otherwise from what the machine gives without a driver: under Wine the Linux
-// host's files through Z:, on Windows GetSystemTimes and the ACPI thermal zone. A
-// value that cannot be read is published as 0; one line on the standard error
-// stream says where each value comes from.
+// otherwise, chosen per value, from the first source in order of trust that has it:
+// the hardware monitors a user runs (HWiNFO, LibreHardwareMonitor,
+// OpenHardwareMonitor, Core Temp), then under Wine the Linux host's files through Z:,
+// on Windows GetSystemTimes and the ACPI thermal zone. A value no source has is
+// published as 0. Where each value comes from goes into a second block for the
+// program, and as one line to the standard error stream at start and at each change.
 #include <windows.h>
 #include <objbase.h>
 
@@ -15,24 +17,35 @@
 #include "base/win/handles.h"
 #include "base/win/program_folder_win.h"
 #include "host_files_win.h"
+#include "monitor_sources_win.h"
+#include "pipeline/sensor_sources.h"
 #include "read_whole_file_win.h"
 #include "sensor_values.h"
-#include "thermal_zone_win.h"
+#include "source_chain.h"
+#include "windows_sensors_win.h"
 
 using Thermolyx::AsksForDemo;
-using Thermolyx::CpuTimes;
+using Thermolyx::ChooseValues;
+using Thermolyx::ChosenValues;
 using Thermolyx::DescribeSources;
 using Thermolyx::HostSensors;
 using Thermolyx::kSensorBlockName;
 using Thermolyx::kSensorBlockSize;
+using Thermolyx::kSensorSourcesName;
+using Thermolyx::kSensorSourcesSize;
 using Thermolyx::ParseValuesFile;
 using Thermolyx::PublishedValues;
-using Thermolyx::ReadAcpiThermalZoneCelsius;
 using Thermolyx::ReadWholeFile;
+using Thermolyx::SampleMonitors;
+using Thermolyx::SamplesFromValues;
+using Thermolyx::SensorSource;
+using Thermolyx::SensorSources;
+using Thermolyx::SensorSourcesBlock;
+using Thermolyx::SourceSample;
 using Thermolyx::SyntheticValues;
-using Thermolyx::UsageBetween;
-using Thermolyx::ValueSource;
 using Thermolyx::ValueSources;
+using Thermolyx::WindowsSensors;
+using Thermolyx::WriteSensorSources;
 using Thermolyx::WriteToBlock;
 
 namespace {
@@ -40,58 +53,41 @@ namespace {
 constexpr wchar_t kValuesFileName[] = L"SensovoValues.txt";
 constexpr DWORD kPublishIntervalMs = 1000;
 
-std::uint64_t Ticks(const FILETIME& time) {
-    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
+bool RunsUnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// What Windows gives without a driver: usage from the system times, the temperature
-// from the ACPI thermal zone where the firmware has one. Power needs a driver.
-class WindowsSensors {
+// A named block in the page file, created or opened, with a writable view; both
+// live as long as the owner.
+class WritableBlock {
 public:
-    ValueSources Sample(PublishedValues& values) {
-        ValueSources sources;
-        FILETIME idle = {};
-        FILETIME kernel = {};
-        FILETIME user = {};
-        if (::GetSystemTimes(&idle, &kernel, &user)) {
-            sources.usage = ValueSource::SystemTimes;
-            // Kernel time includes idle time.
-            const CpuTimes times{Ticks(kernel) + Ticks(user) - Ticks(idle), Ticks(kernel) + Ticks(user)};
-            if (lastTimes_) {
-                if (const auto usage = UsageBetween(*lastTimes_, times)) {
-                    values.usage = *usage;
-                }
-            }
-            lastTimes_ = times;
+    WritableBlock(const char* name, DWORD size)
+        : mapping_(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name)) {
+        if (mapping_) {
+            view_.Reset(::MapViewOfFile(mapping_.Get(), FILE_MAP_WRITE, 0, 0, size));
         }
-        if (const auto temperature = ReadAcpiThermalZoneCelsius()) {
-            values.temperature = *temperature;
-            sources.temperature = ValueSource::ThermalZone;
-        }
-        return sources;
     }
+    void* View() const { return view_.Get(); }
 
 private:
-    std::optional<CpuTimes> lastTimes_;
+    Base::UniqueHandle mapping_;
+    Base::UniqueMappedView view_;
 };
 
-bool RunsUnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+ChosenValues AllFrom(SensorSource source, const PublishedValues& values) {
+    return {values, SensorSources{{source, ""}, {source, ""}, {source, ""}}};
+}
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
-    Base::UniqueHandle mapping(
-        ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kSensorBlockSize, kSensorBlockName));
-    if (!mapping) {
+    const WritableBlock readings(kSensorBlockName, kSensorBlockSize);
+    if (readings.View() == nullptr) {
         return 1;
     }
-    void* view = ::MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, kSensorBlockSize);
-    if (view == nullptr) {
-        return 1;
-    }
-    Base::UniqueMappedView viewOwner(view);
-    auto& block = *static_cast<SensorBlock*>(view);
-    // WMI for the thermal zone; the server never uninitialises, it runs until ended.
+    auto& block = *static_cast<SensorBlock*>(readings.View());
+    // The program reads the sources as a courtesy: the readings go out without them.
+    const WritableBlock sourcesBlock(kSensorSourcesName, kSensorSourcesSize);
+    // WMI for the monitors and the thermal zone; the server never uninitialises, it
+    // runs until ended.
     ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
 
     const bool demo = AsksForDemo(commandLine);
@@ -100,23 +96,31 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const DWORD started = ::GetTickCount();
     HostSensors host;
     WindowsSensors windows;
-    bool described = false;
+    std::optional<SensorSources> described;
     while (true) {
-        PublishedValues values;
-        ValueSources sources;
+        ChosenValues chosen;
         if (const auto text = ReadWholeFile(valuesPath)) {
-            values = ParseValuesFile(*text);
-            sources = {ValueSource::ValuesFile, ValueSource::ValuesFile, ValueSource::ValuesFile};
+            chosen = AllFrom(SensorSource::ValuesFile, ParseValuesFile(*text));
         } else if (demo) {
-            values = SyntheticValues((::GetTickCount() - started) / 1000.0);
-            sources = {ValueSource::Demo, ValueSource::Demo, ValueSource::Demo};
+            chosen = AllFrom(SensorSource::Demo, SyntheticValues((::GetTickCount() - started) / 1000.0));
         } else {
-            sources = underWine ? host.Sample(values) : windows.Sample(values);
+            std::vector<SourceSample> samples = SampleMonitors();
+            // The driverless readers run every second, monitors or not: their usage is
+            // a difference between two samples and must be ready when a monitor stops.
+            PublishedValues own;
+            const ValueSources ownSources = underWine ? host.Sample(own) : windows.Sample(own);
+            for (SourceSample& sample : SamplesFromValues(own, ownSources)) {
+                samples.push_back(std::move(sample));
+            }
+            chosen = ChooseValues(samples);
         }
-        WriteToBlock(block, values);
-        if (!described) {
-            Base::WriteErrorLine(DescribeSources(sources));
-            described = true;
+        WriteToBlock(block, chosen.values);
+        if (sourcesBlock.View() != nullptr) {
+            WriteSensorSources(chosen.sources, *static_cast<SensorSourcesBlock*>(sourcesBlock.View()));
+        }
+        if (chosen.sources != described) {
+            Base::WriteErrorLine(DescribeSources(chosen.sources));
+            described = chosen.sources;
         }
         ::Sleep(kPublishIntervalMs);
     }

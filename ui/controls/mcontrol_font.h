@@ -47,8 +47,8 @@ public:
     std::wstring GetTextFont() const { return face_; }
     void SetTextRenderingHint(Gdiplus::TextRenderingHint hint) { hint_ = hint; }
     // The family titles are drawn in: whatever `face` says, the paint manager hands
-    // out the library-wide face. The control keeps its own copy. Null without a
-    // paint manager or when that face is not installed.
+    // out the library-wide face (the library's own where that is not installed). The
+    // control keeps its own copy. Null without a paint manager.
     Gdiplus::FontFamily* GetFontFamily(const wchar_t* face);
     // A GDI font of the library-wide face at the unscaled size, made once.
     HFONT GetGDIFont();
@@ -69,7 +69,7 @@ protected:
     };
 
     // The text recipe: the title in the library-wide face at the scaled size and the
-    // control's style, in `layout`. Draws nothing when the face is not installed.
+    // control's style, in `layout`. Draws nothing without a family.
     void DrawTitle(Gdiplus::Graphics& graphics, const Gdiplus::RectF& layout, const TitleLook& look);
     // The same with the control's own alignment, hint and colour.
     void DrawTitle(Gdiplus::Graphics& graphics, const Gdiplus::RectF& layout, INT formatFlags);

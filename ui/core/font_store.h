@@ -13,6 +13,9 @@
 
 namespace Orvik {
 
+// The library's own face (Open Sans Semibold), its "ttf" resource.
+constexpr unsigned kLibraryFontId = 106;
+
 // A paint manager's private fonts: GDI+ families by face name, and the fonts it added
 // to the process from the library's "ttf" resources. Owns both; every operation
 // runs under one lock. GDI+ must be running while families are made or released.
@@ -32,15 +35,16 @@ public:
     // The same from the library's "ttf" resource `resourceId`.
     Gdiplus::FontFamily* AddTempFont(const std::wstring& faceName, unsigned resourceId);
     // The family of the library-wide face (Manager::GetFontName()), whatever face is
-    // asked for: cached, else made from the installed fonts and cached, else null.
+    // asked for: cached, else made from the installed fonts and cached. Where that
+    // face is not installed, the library's own face stands in for it (cached under
+    // the missing name), so the texts never vanish; null only when neither loads.
     Gdiplus::FontFamily* FindTempFont(const std::wstring& faceName);
     // Releases every family and takes every memory font out of the process.
     void ClearTempFont();
 
 private:
-    // Stores the first family of `collection` under `faceName`; null if it has none.
-    Gdiplus::FontFamily* KeepFirstFamily(const std::wstring& faceName,
-                                         const Gdiplus::PrivateFontCollection& collection);
+    // Stores `family` under `faceName` in place of any earlier one; null for null.
+    Gdiplus::FontFamily* Keep(const std::wstring& faceName, std::unique_ptr<Gdiplus::FontFamily> family);
 
     std::mutex lock_;
     std::map<std::wstring, std::unique_ptr<Gdiplus::FontFamily>> families_;

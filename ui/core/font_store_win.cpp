@@ -26,6 +26,46 @@ std::span<const std::byte> LibraryFontResource(unsigned resourceId) {
     return {static_cast<const std::byte*>(bytes), ::SizeofResource(module, found)};
 }
 
+// A copy of the first family of `collection`, which outlives the collection; null
+// when it has none.
+std::unique_ptr<Gdiplus::FontFamily> FirstFamily(const Gdiplus::PrivateFontCollection& collection) {
+    if (collection.GetFamilyCount() < 1) {
+        return nullptr;
+    }
+    Gdiplus::FontFamily first;
+    INT found = 0;
+    if (collection.GetFamilies(1, &first, &found) != Gdiplus::Ok || found < 1) {
+        return nullptr;
+    }
+    std::unique_ptr<Gdiplus::FontFamily> copy(first.Clone());
+    if (copy == nullptr || !copy->IsAvailable()) {
+        return nullptr;
+    }
+    return copy;
+}
+
+// The first family of the library's "ttf" resource `resourceId`; null when missing.
+std::unique_ptr<Gdiplus::FontFamily> ResourceFamily(unsigned resourceId) {
+    const std::span<const std::byte> font = LibraryFontResource(resourceId);
+    if (font.empty()) {
+        return nullptr;
+    }
+    Gdiplus::PrivateFontCollection collection;
+    collection.AddMemoryFont(font.data(), static_cast<INT>(font.size()));
+    return FirstFamily(collection);
+}
+
+// The installed family of `face`, else the library's own face; null when neither
+// loads. A trimmed system, or a Wine prefix without the font mapping, may lack the
+// face: the readings and titles are then drawn in the library's face, not dropped.
+std::unique_ptr<Gdiplus::FontFamily> InstalledOrLibraryFamily(const std::wstring& face) {
+    auto installed = std::make_unique<Gdiplus::FontFamily>(face.c_str());
+    if (installed->GetLastStatus() == Gdiplus::Ok && installed->IsAvailable()) {
+        return installed;
+    }
+    return ResourceFamily(kLibraryFontId);
+}
+
 }  // namespace
 
 FontStore::~FontStore() { ClearTempFont(); }
@@ -47,37 +87,20 @@ void FontStore::AddGDITempFont(unsigned resourceId) {
 Gdiplus::FontFamily* FontStore::AddTempFont(const std::wstring& faceName, const std::wstring& path) {
     Gdiplus::PrivateFontCollection collection;
     collection.AddFontFile(path.c_str());
-    return KeepFirstFamily(faceName, collection);
+    return Keep(faceName, FirstFamily(collection));
 }
 
 Gdiplus::FontFamily* FontStore::AddTempFont(const std::wstring& faceName, unsigned resourceId) {
-    const std::span<const std::byte> font = LibraryFontResource(resourceId);
-    if (font.empty()) {
-        return nullptr;
-    }
-    Gdiplus::PrivateFontCollection collection;
-    collection.AddMemoryFont(font.data(), static_cast<INT>(font.size()));
-    return KeepFirstFamily(faceName, collection);
+    return Keep(faceName, ResourceFamily(resourceId));
 }
 
-Gdiplus::FontFamily* FontStore::KeepFirstFamily(const std::wstring& faceName,
-                                                const Gdiplus::PrivateFontCollection& collection) {
-    if (collection.GetFamilyCount() < 1) {
-        return nullptr;
-    }
-    Gdiplus::FontFamily first;
-    INT found = 0;
-    if (collection.GetFamilies(1, &first, &found) != Gdiplus::Ok || found < 1) {
-        return nullptr;
-    }
-    // The copy outlives the collection, which goes when the caller returns.
-    std::unique_ptr<Gdiplus::FontFamily> copy(first.Clone());
-    if (copy == nullptr || !copy->IsAvailable()) {
+Gdiplus::FontFamily* FontStore::Keep(const std::wstring& faceName, std::unique_ptr<Gdiplus::FontFamily> family) {
+    if (family == nullptr) {
         return nullptr;
     }
     std::lock_guard<std::mutex> hold(lock_);
     std::unique_ptr<Gdiplus::FontFamily>& slot = families_[faceName];
-    slot = std::move(copy);
+    slot = std::move(family);
     return slot.get();
 }
 
@@ -88,11 +111,11 @@ Gdiplus::FontFamily* FontStore::FindTempFont(const std::wstring&) {
     if (const auto cached = families_.find(face); cached != families_.end()) {
         return cached->second.get();
     }
-    auto installed = std::make_unique<Gdiplus::FontFamily>(face.c_str());
-    if (installed->GetLastStatus() != Gdiplus::Ok || !installed->IsAvailable()) {
+    std::unique_ptr<Gdiplus::FontFamily> family = InstalledOrLibraryFamily(face);
+    if (family == nullptr) {
         return nullptr;
     }
-    return families_.emplace(face, std::move(installed)).first->second.get();
+    return families_.emplace(face, std::move(family)).first->second.get();
 }
 
 void FontStore::ClearTempFont() {

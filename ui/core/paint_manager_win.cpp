@@ -18,7 +18,6 @@ namespace Orvik {
 
 namespace {
 
-constexpr unsigned kLibraryFontId = 106;
 constexpr UINT kVerticalScrollImage = 102;
 constexpr UINT kHorizontalScrollImage = 101;
 // Bounds the paint rate of a window to below about 66 paints a second.

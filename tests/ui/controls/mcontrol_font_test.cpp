@@ -78,8 +78,14 @@ TEST_F(TextControls, GdiFontUsesTheLibraryFaceAndTheUnscaledSize) {
     EXPECT_FALSE(made.lfUnderline);
     const HFONT cached = label.GetGDIFont();
     EXPECT_EQ(label.GetGDIFont(), cached);
-    label.SetTitle(L"y");  // a new title makes a new font
-    EXPECT_NE(label.GetGDIFont(), nullptr);
+
+    // The font is made once: a new size shows only after a new title drops it.
+    label.SetFontWidth(40);
+    ASSERT_EQ(::GetObjectW(label.GetGDIFont(), sizeof(made), &made), static_cast<int>(sizeof(made)));
+    EXPECT_EQ(made.lfHeight, -28);
+    label.SetTitle(L"y");
+    ASSERT_EQ(::GetObjectW(label.GetGDIFont(), sizeof(made), &made), static_cast<int>(sizeof(made)));
+    EXPECT_EQ(made.lfHeight, -40);
 }
 
 TEST_F(TextControls, ImagesNeedAPaintManager) {

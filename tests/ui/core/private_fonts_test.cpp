@@ -3,21 +3,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "canvas_win.h"
+#include "controls/mtext.h"
 #include "core/manager.h"
 #include "core/paint_manager.h"
 #include "gdiplus_session.h"
+#include "painted_window_win.h"
 #include "temp_folder.h"
 #include "test_files_win.h"
 
 namespace {
 
+using Orvik::CRect;
 using Orvik::Manager;
 using Orvik::PaintManager;
 
 constexpr unsigned kLibraryFace = 106;
+constexpr wchar_t kMissingFace[] = L"Orvik No Such Face";
 
 std::wstring FamilyName(const Gdiplus::FontFamily* family) {
     WCHAR name[LF_FACESIZE] = {};
@@ -80,12 +88,21 @@ TEST_F(PrivateFonts, FindTempFontFollowsSetFontNameAndCachesEachFace) {
     EXPECT_EQ(fonts.FindTempFont(L"Liberation Serif"), arial);
 }
 
-TEST_F(PrivateFonts, FindTempFontGivesNullForAFaceThatIsNotInstalled) {
-    Manager::SetFontName(L"Orvik No Such Face");
-    EXPECT_EQ(fonts.FindTempFont(L"Arial"), nullptr);
-    EXPECT_EQ(fonts.FindTempFont(L"Arial"), nullptr);
+TEST_F(PrivateFonts, TheLibrarysOwnFaceStandsInForAFaceThatIsNotInstalled) {
+    Manager::SetFontName(kMissingFace);
+    Gdiplus::FontFamily* standIn = fonts.FindTempFont(L"Arial");
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(FamilyName(standIn), L"Open Sans Semibold");
+    EXPECT_GT(InkedPixels(standIn), 50);
+    EXPECT_EQ(fonts.FindTempFont(L"anything"), standIn);  // made once
+
+    // Installed faces are used as they are.
+    Manager::SetFontName(L"Liberation Serif");
+    EXPECT_EQ(FamilyName(fonts.FindTempFont(L"")), L"Liberation Serif");
     Manager::SetFontName(L"Arial");
-    EXPECT_NE(fonts.FindTempFont(L"Arial"), nullptr);
+    Gdiplus::FontFamily* arial = fonts.FindTempFont(L"");
+    ASSERT_NE(arial, nullptr);
+    EXPECT_NE(FamilyName(arial), L"Open Sans Semibold");
 }
 
 TEST_F(PrivateFonts, TheLibrarysFaceLoadsFromItsResource) {
@@ -109,28 +126,91 @@ TEST_F(PrivateFonts, AddTempFontStoresUnderTheGivenNameWhichFindTempFontThenReso
     ASSERT_TRUE(WriteTextFile(notAFont, "this is not a font"));
     const std::wstring openSans = HostPathToWindows(OPEN_SANS_SEMIBOLD_FILE);
 
+    // No face of that name is installed: the library's own stands in.
     Manager::SetFontName(L"Orvik Alias");
-    EXPECT_EQ(fonts.FindTempFont(L""), nullptr);  // no such face installed
+    Gdiplus::FontFamily* standIn = fonts.FindTempFont(L"");
+    ASSERT_NE(standIn, nullptr);
 
-    // A file without a font gives null and stores nothing.
+    // A file without a font gives null and leaves the stored family in place.
     EXPECT_EQ(fonts.AddTempFont(L"Orvik Alias", notAFont), nullptr);
-    EXPECT_EQ(fonts.FindTempFont(L""), nullptr);
+    EXPECT_EQ(fonts.FindTempFont(L""), standIn);
     EXPECT_EQ(fonts.AddTempFont(L"Orvik Alias", folder.Wide() + L"missing.ttf"), nullptr);
+    EXPECT_EQ(fonts.FindTempFont(L""), standIn);
 
+    // A good one replaces it.
     Gdiplus::FontFamily* fromFile = fonts.AddTempFont(L"Orvik Alias", openSans);
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(FamilyName(fromFile), L"Open Sans Semibold");
     EXPECT_EQ(fonts.FindTempFont(L"Arial"), fromFile);
-
-    // A failed load leaves the stored family in place; a good one replaces it.
-    EXPECT_EQ(fonts.AddTempFont(L"Orvik Alias", notAFont), nullptr);
-    EXPECT_EQ(fonts.FindTempFont(L""), fromFile);
     Gdiplus::FontFamily* fromResource = fonts.AddTempFont(L"Orvik Alias", kLibraryFace);
     ASSERT_NE(fromResource, nullptr);
     EXPECT_EQ(fonts.FindTempFont(L""), fromResource);
 
     fonts.ClearTempFont();
-    EXPECT_EQ(fonts.FindTempFont(L""), nullptr);
+    Gdiplus::FontFamily* again = fonts.FindTempFont(L"");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FamilyName(again), L"Open Sans Semibold");
+}
+
+// A window painting the readings overlay (45 and 65) and a label "88" in whatever
+// face is the library-wide one when it is opened, read back from the screen.
+class FaceOnScreen : public GdiplusSuite {
+protected:
+    static constexpr CRect kWindow{100, 100, 500, 350};
+    // Where a 400-pixel wide window puts the two readings.
+    static constexpr CRect kTemperature{45, 85, 165, 145};
+    static constexpr CRect kPower{235, 85, 385, 145};
+    static constexpr CRect kLabel{20, 170, 380, 230};
+
+    void TearDown() override { Manager::SetFontName(L"Arial"); }
+
+    std::unique_ptr<Canvas> Paint(const wchar_t* face) {
+        Manager::SetFontName(face);
+        Manager::SetCPUTemp(45.0f);
+        Manager::SetCPUPower(65.0f);
+        PaintedWindow window;
+        EXPECT_TRUE(window.Open(kWindow, false));
+        window.Manager().SetBackColor(RGB(0x20, 0x20, 0x20), RGB(0x20, 0x20, 0x20));
+        window.Manager().EnableDrawInfo(1);
+        auto* label = window.Add<Orvik::MText>(7u, kLabel, L"88", 1);
+        label->SetFont(face, 40, Gdiplus::FontStyleBold);
+        window.PaintNow();
+        window.Pump(30);
+        Manager::SetCPUTemp(0.0f);
+        Manager::SetCPUPower(0.0f);
+        return ReadScreen(kWindow.left, kWindow.top, kWindow.Width(), kWindow.Height());
+    }
+
+    // The colours of `box`, row by row, without alpha.
+    static std::vector<DWORD> Colours(const Canvas& canvas, CRect box) {
+        std::vector<DWORD> colours;
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
+                colours.push_back(canvas.Pixel(x, y) & 0xFFFFFF);
+            }
+        }
+        return colours;
+    }
+
+    // Pixels of `box` that the white text covers.
+    static std::ptrdiff_t Bright(const Canvas& canvas, CRect box) {
+        const std::vector<DWORD> colours = Colours(canvas, box);
+        return std::count_if(colours.begin(), colours.end(), [](DWORD colour) { return (colour & 0xFF) > 0xC0; });
+    }
+};
+
+TEST_F(FaceOnScreen, ReadingsAndTitlesShowWhenTheLibraryWideFaceIsMissing) {
+    const auto missing = Paint(kMissingFace);
+    EXPECT_GT(Bright(*missing, kTemperature), 200);
+    EXPECT_GT(Bright(*missing, kPower), 200);
+    EXPECT_GT(Bright(*missing, kLabel), 100);
+
+    // An installed face is still the one that draws: its digits differ.
+    const auto arial = Paint(L"Arial");
+    EXPECT_GT(Bright(*arial, kTemperature), 200);
+    EXPECT_GT(Bright(*arial, kLabel), 100);
+    EXPECT_NE(Colours(*missing, kTemperature), Colours(*arial, kTemperature));
+    EXPECT_NE(Colours(*missing, kLabel), Colours(*arial, kLabel));
 }
 
 }  // namespace

@@ -186,9 +186,14 @@ TEST_F(NineGridDrawing, DistinctMarginsCutTheSourceWhereTheyAreGiven) {
 
 TEST_F(NineGridDrawing, NullImageOrGraphicsDrawsNothing) {
     Canvas canvas(30, 30, 0xFF202020);
-    MRender::DrawImageFrame(canvas.Graphics().get(), nullptr, CRect{0, 0, 30, 30}, 0, 0, 20, 20, 8);
+    const std::unique_ptr<Gdiplus::Graphics> graphics = canvas.Graphics();
+    // GDI+ refuses a null image by itself, but records the refusal on the graphics
+    // object: only the library's own check leaves the status clean.
+    MRender::DrawImageFrame(graphics.get(), nullptr, CRect{0, 0, 30, 30}, 0, 0, 20, 20, 8);
+    EXPECT_EQ(graphics->GetLastStatus(), Gdiplus::Ok);
+    MRender::DrawImageFrameMID(graphics.get(), nullptr, CRect{0, 0, 30, 30}, 0, 0, 20, 20, 1, 2, 3, 4);
+    EXPECT_EQ(graphics->GetLastStatus(), Gdiplus::Ok);
     MRender::DrawImageFrame(nullptr, image.get(), CRect{0, 0, 30, 30}, 0, 0, 20, 20, 8);
-    MRender::DrawImageFrameMID(canvas.Graphics().get(), nullptr, CRect{0, 0, 30, 30}, 0, 0, 20, 20, 1, 2, 3, 4);
     for (int y = 0; y < 30; y += 7) {
         for (int x = 0; x < 30; x += 7) {
             EXPECT_EQ(canvas.Pixel(x, y), 0xFF202020u);
