@@ -13,6 +13,7 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point when) {
     const long long milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(when - second).count();
     const std::time_t seconds = system_clock::to_time_t(system_clock::time_point(second));
     std::tm local = {};
+#ifdef _WIN32
     {
         // std::localtime hands out one shared record.
         static std::mutex lock;
@@ -21,6 +22,11 @@ std::string LocalTimestamp(std::chrono::system_clock::time_point when) {
             local = *converted;
         }
     }
+#else
+    // glibc's std::localtime looks at /etc/localtime again at every call; localtime_r
+    // once, which matters to a daemon that stamps a line a second for days.
+    localtime_r(&seconds, &local);
+#endif
     char text[40] = {};
     std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d.%03lld", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, milliseconds);

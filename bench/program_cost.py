@@ -16,9 +16,11 @@ request unanswered, as on the way to an unreachable host; an outside address suc
 as 10.255.255.1 is no use where a proxy between the machine and the net accepts
 every connection. Then, under Wine on the X display (Xvfb when there is none):
 - time from start to the first report at the emulated display, three starts each;
-- CPU time of the program's host process over 60 s with the window shown, then
-  hidden, as a share of one core (utime + stime from /proc/PID/stat), and the same
-  for the prefix's wineserver, which does work on the program's behalf;
+- CPU time over 60 s with the window shown, then hidden, as a share of one core
+  (utime + stime): the program's own threads (the process from /proc/PID/stat less
+  the display emulator's thread), the emulator's thread apart (it is named "HID
+  emulator"; /proc/PID/task/TID/stat), since the shipped program has no such thread,
+  and the prefix's wineserver, which does work on the program's behalf;
 - the working set (VmRSS) a minute after start;
 - time from plugging a second display in (the control file) to its first report.
 Goals: under 0.5 % of a core shown, under 0.1 % hidden, first report under 2 s.
@@ -45,6 +47,8 @@ SERVERS = {
     "unreachable": "https://127.0.0.1:%d/caloryn/" % SILENT_PORT,
 }
 CLOSE_POINT = (378, 22)
+# The display emulator's thread, as it names itself (Wine passes the name to Linux).
+EMULATOR_THREAD = "HID emulator"
 MEASURE_SECONDS = 60
 TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -120,12 +124,35 @@ class Run:
         process.wait(60)
         self.program.reset_state()
 
+    @staticmethod
+    def stat_ticks(path):
+        with open(path) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime, stime
+
     def ticks(self, pids):
+        return sum(self.stat_ticks("/proc/%d/stat" % pid) for pid in pids)
+
+    @staticmethod
+    def emulator_threads(pid):
+        """The task ids of the display emulator's threads in process `pid`."""
+        found = []
+        for task in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                    if f.read().strip() == EMULATOR_THREAD:
+                        found.append(int(task))
+            except OSError:
+                continue  # the thread ended meanwhile
+        return found
+
+    def emulator_ticks(self, pid, tasks):
         total = 0
-        for pid in pids:
-            with open("/proc/%d/stat" % pid) as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime, stime
+        for task in tasks:
+            try:
+                total += self.stat_ticks("/proc/%d/task/%d/stat" % (pid, task))
+            except OSError:
+                pass
         return total
 
     def wineservers(self):
@@ -144,13 +171,25 @@ class Run:
         return found
 
     def cpu_share(self, seconds):
-        """(program, wineserver) CPU time over `seconds` as shares of one core."""
+        """(program's own threads, emulator thread, wineserver) CPU time over `seconds`
+        as shares of one core."""
         program, server = self.program.host_processes("Thermolyx.exe"), self.wineservers()
-        before = self.ticks(program), self.ticks(server), time.monotonic()
+        if len(program) != 1:
+            raise SystemExit("program_cost: %d host processes of Thermolyx.exe" % len(program))
+        pid = program[0]
+        emulator = self.emulator_threads(pid)
+        if not emulator:
+            raise SystemExit("program_cost: no thread named '%s' in process %d" % (EMULATOR_THREAD, pid))
+
+        def sample():
+            return self.ticks(program), self.emulator_ticks(pid, emulator), self.ticks(server), time.monotonic()
+
+        before = sample()
         time.sleep(seconds)
-        after = self.ticks(program), self.ticks(server), time.monotonic()
-        elapsed = after[2] - before[2]
-        return ((after[0] - before[0]) / TICKS / elapsed, (after[1] - before[1]) / TICKS / elapsed)
+        after = sample()
+        elapsed = after[3] - before[3]
+        process, emulated, wineserver = ((after[i] - before[i]) / TICKS / elapsed for i in range(3))
+        return process - emulated, emulated, wineserver
 
     def working_set(self):
         pid = self.program.host_processes("Thermolyx.exe")[0]
@@ -204,9 +243,10 @@ def resident_cost(run):
         raise SystemExit("program_cost: the close button did not hide the window")
     time.sleep(2)
     hidden = run.cpu_share(MEASURE_SECONDS)
-    for state, (program, server) in (("shown", shown), ("hidden", hidden)):
-        say("CPU over %d s, window %s: %.3f %% of a core (wineserver %.3f %%)"
-            % (MEASURE_SECONDS, state, 100 * program, 100 * server))
+    for state, (program, emulator, server) in (("shown", shown), ("hidden", hidden)):
+        say("CPU over %d s, window %s: the program's own threads %.3f %% of a core "
+            "(the display emulator's thread %.3f %% more; wineserver %.3f %%)"
+            % (MEASURE_SECONDS, state, 100 * program, 100 * emulator, 100 * server))
     plugged = time.monotonic()
     run.plug(2)
     if not run.program.wait_until(lambda: run.has_report(2), 30, step=0.01):

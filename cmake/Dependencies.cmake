@@ -28,6 +28,8 @@ else()
     target_include_directories(hidapi_headers SYSTEM INTERFACE /usr/include/hidapi)
     add_library(hidapi_real INTERFACE)
     target_link_libraries(hidapi_real INTERFACE PkgConfig::HIDAPI_HIDRAW)
+    # The Linux daemon's hot-plug events.
+    pkg_check_modules(LIBUDEV REQUIRED IMPORTED_TARGET libudev)
 endif()
 
 # zlib: the static MinGW archive, so no zlib1.dll has to travel with the program.

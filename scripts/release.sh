@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Makes a release of the 32-bit product in one folder, build/release/VERSION/:
+# Makes a release of the 32-bit product and of the Linux program in one folder,
+# build/release/VERSION/:
 #   Software-VERSION.exe          the installer (per-machine, under Program Files)
 #   Thermolyx-VERSION-portable.zip  dist/ for users who want no installer
 #   update-server/HOST/PATH/      the update server's files below each base URL, to
 #                                 be served as they are: "version", the package and,
 #                                 when signed, its ".sig"
+#   thermolyx_VERSION_ARCH.deb    the Linux program's Debian package (scripts/build-deb.sh)
 # The binaries in all of them are stripped of their symbols; each file's size is printed.
 #   scripts/release.sh [--tree TREE] [--out FOLDER] [VERSION]
 # VERSION is the project version (THERMOLYX_PROJECT_VERSION in CMakeLists.txt), which
@@ -26,7 +28,7 @@ cd "$(dirname "$0")/.."
 
 fail() { echo "release: $*" >&2; exit 1; }
 
-usage() { sed -n '9,17p' "$0" >&2; exit 2; }
+usage() { sed -n '11,19p' "$0" >&2; exit 2; }
 tree=
 out=
 while [ $# -gt 0 ]; do
@@ -39,8 +41,7 @@ while [ $# -gt 0 ]; do
 done
 [ $# -le 1 ] || usage
 
-project_version=$(sed -n 's/^set(THERMOLYX_PROJECT_VERSION \([0-9.]*\))$/\1/p' CMakeLists.txt)
-[ -n "$project_version" ] || fail "no set(THERMOLYX_PROJECT_VERSION ...) line in CMakeLists.txt"
+project_version=$(scripts/project-version.sh) || exit 1
 firmware_version=${THERMOLYX_FIRMWARE_VERSION:-105}
 [[ $firmware_version =~ ^[0-9]{1,10}$ ]] || fail "THERMOLYX_FIRMWARE_VERSION must be 1 to 10 decimal digits, not '$firmware_version'"
 
@@ -138,6 +139,10 @@ cp "$tree/bin/FirmwareUpdateTool.exe" "$firmware_tool"
 "$strip_tool" --strip-all "$firmware_tool"
 publish "$(server_folder "$software_url")" "$version" Software "$installer"
 publish "$(server_folder "$firmware_url")" "$firmware_version" FirmwareUpdateTool "$firmware_tool"
+
+# The Linux program, of the same version, from a clean copy of the sources.
+linux_package=$(scripts/build-deb.sh --version "$version" --out "$work/deb")
+cp "$linux_package" "$out/"
 
 echo "Release $version in $out, in bytes (dist/ as built -> stripped):"
 (cd "$dist" && find . -type f | sort | while IFS= read -r file; do

@@ -30,6 +30,8 @@ packages=(
     wine wine32:i386 wine64 xvfb xauth
     fonts-open-sans fonts-liberation imagemagick xdotool unzip zip p7zip-full libarchive-tools
     nsis openssl xxd
+    libudev-dev systemd udev
+    git debhelper fakeroot lintian systemd-container
 )
 
 missing=()

@@ -54,6 +54,21 @@ mkdir -p "$(dirname "$prefix")"
         step "waiting for the prefix to settle (wineserver -w)" wineserver -w
         touch "$prefix/.thermolyx-ready"
     fi
+    if [ ! -f "$prefix/.thermolyx-crashes-end" ]; then
+        # A crashing test program ends at once with its exception code: no debugger
+        # attaches and no crash dialog waits for a click until the test's time-out.
+        step "switching the crash debugger off (reg add AeDebug Auto)" "$loader" reg add \
+            'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 0 /f
+        if "$loader" reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger \
+            >/dev/null 2>&1; then
+            step "switching the crash debugger off (reg delete AeDebug Debugger)" "$loader" reg delete \
+                'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f
+        fi
+        step "switching the crash dialog off (reg add WineDbg)" "$loader" reg add \
+            'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+        step "waiting for the prefix to settle (wineserver -w)" wineserver -w
+        touch "$prefix/.thermolyx-crashes-end"
+    fi
 ) 9>"$prefix.lock"
 
 # Every test program prints before it can fail, so a failure with no output at all
@@ -61,8 +76,11 @@ mkdir -p "$(dirname "$prefix")"
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 for attempt in 1 2; do
-    # One stream, so the copy is complete when the pipeline ends.
-    "$loader" "$@" 2>&1 | tee "$output" && status=0 || status=${PIPESTATUS[0]}
+    # Into a file, never a pipe: the services Wine starts for the prefix inherit the
+    # program's output and live while any program of the prefix runs, so a reader of a
+    # pipe would wait for the longest test beside this one. One stream, in order.
+    "$loader" "$@" >"$output" 2>&1 && status=0 || status=$?
+    cat "$output"
     if [ "$status" -eq 0 ] || [ -s "$output" ]; then
         exit "$status"
     fi

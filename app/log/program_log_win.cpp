@@ -58,13 +58,15 @@ void LogLine(std::string_view text) {
     ::SetLastError(callerError);
 }
 
-void LogFailure(std::string_view what, DWORD code) {
+void LogFailure(std::string_view what, DWORD code) { LogLine(FailureLine(what, code)); }
+
+std::string FailureLine(std::string_view what, DWORD code) {
     const DWORD callerError = ::GetLastError();
     std::string line(what);
     line += ": ";
     line += WindowsErrorText(code);  // FormatMessage sets its own error for a code without text
     ::SetLastError(callerError);
-    LogLine(line);
+    return line;
 }
 
 }  // namespace Thermolyx

@@ -19,5 +19,7 @@ void LogLine(std::string_view text);
 
 // `what` followed by the Windows error: "sensor server start failed: error 2: ...".
 void LogFailure(std::string_view what, DWORD code);
+// That line, for a caller that decides itself whether it goes into the log.
+std::string FailureLine(std::string_view what, DWORD code);
 
 }  // namespace Thermolyx

@@ -51,7 +51,9 @@ void DeviceWorker::Run() {
     if (*command == kCommandDeviceScan) {
         DeviceScan();
     } else if (*command >= kCommandFirstUpdate && *command <= kCommandLastUpdate && updates_ != nullptr) {
-        updates_->RunUpdateCommand(*command);
+        if (updates_->RunUpdateCommand(*command)) {
+            running = 0;  // this step is the worker's last; the window's thread ends the program
+        }
     }
     // Any other number is dropped.
 }

@@ -12,6 +12,8 @@
 #include "pipeline/device_notifications_win.h"
 #include "shell/main_window_layout.h"
 #include "shell/main_window_place_win.h"
+#include "shell/orderly_exit_win.h"
+#include "shell/ui_message_box_win.h"
 #include "shell/update_prompt.h"
 
 using Orvik::CPoint;
@@ -37,6 +39,8 @@ constexpr unsigned kWatchTimer = Thermolyx::ServerWatch::kTimerId;
 constexpr unsigned kSlowWatchTimer = Thermolyx::ServerWatch::kSlowTimerId;
 
 constexpr WPARAM kExitCommand = 100;
+// Each stop waits up to a second; every step ends well within this once stopped.
+constexpr int kWorkerStopAttempts = 30;
 constexpr WPARAM kFirmwareCheckCommand = 101;
 constexpr WPARAM kSoftwareCheckCommand = 102;
 
@@ -78,14 +82,28 @@ void SetPicture(MControlFont* control, const wchar_t* file, int frames) {
 }  // namespace
 
 DeviceMainDlg::DeviceMainDlg(Thermolyx::MainWindowEnvironment environment)
-    : environment_(std::move(environment)), serverWatch_(environment_.serverRunning, [this] {
-          Thermolyx::LogLine("sensor server not running: starting it again");
-          environment_.launchServer();
-      }) {}
+    : environment_(std::move(environment)),
+      serverWatch_(environment_.serverRunning, environment_.launchServer,
+                   [](const std::string& line) { Thermolyx::LogLine(line); }) {}
 
 DeviceMainDlg::~DeviceMainDlg() {
-    // The orderly exit has stopped the worker already; this covers every other owner.
-    worker_.StopThread();
+    // The window's end has stopped the worker already; this covers every other owner.
+    // A worker still in its step uses this object: destroying it under the worker
+    // would crash at some later moment, so the process ends here instead.
+    for (int attempt = 0; attempt < kWorkerStopAttempts; ++attempt) {
+        if (worker_.StopThread()) {
+            return;
+        }
+    }
+    Thermolyx::LogLine("the worker did not stop: ending at once rather than destroying what it uses");
+    tray_.Remove();
+    Thermolyx::EndProcessAtOnce(Thermolyx::kRunEndedExitCode);
+}
+
+void DeviceMainDlg::StopWorkerNow() {
+    if (!worker_.StopThread()) {
+        Thermolyx::LogLine("the worker is still in its step as the main window goes");
+    }
 }
 
 HWND DeviceMainDlg::CreateMainWindow() {
@@ -110,7 +128,7 @@ int DeviceMainDlg::OnInitDialog() {
     ApplyChoicePictures();
 
     environment_.registerStartupTask();
-    environment_.launchServer();
+    Thermolyx::LogLine(environment_.launchServer());
 
     tray_.Install();
     SwitchInputMethodOff();
@@ -273,18 +291,28 @@ LRESULT DeviceMainDlg::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_UPDATE_RESULT:
             return OnUpdateResult(wParam, lParam);
         case Thermolyx::WM_UPDATE_STARTED:
-            // The installer runs in the program's place: the orderly exit, from this thread.
+            // The installer runs in the program's place: no more reports to a display
+            // it may be updating, every open prompt answered NO so that the modal runs
+            // nested in this thread unwind, then the orderly exit.
             Thermolyx::LogLine("an installer takes over: closing");
+            StopWorkerNow();
+            DismissOpenMessageBoxes();
             PostMessageW(WM_CLOSE, 0, 0);
             return 0;
+        case WM_DESTROY:
+            // A tick under way repaints this window: it must end while the window exists.
+            StopWorkerNow();
+            break;
         case kDeviceCountChanged:
             ApplyDeviceCountText();
             return 0;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kExitCommand:
-                    Thermolyx::LogLine("exit: 0 from the tray menu");
+                    // The worker's lines end first, so that the exit is the log's last line.
+                    StopWorkerNow();
                     tray_.Remove();
+                    Thermolyx::LogLine("exit: 0 from the tray menu");
                     environment_.endProcess(0);
                     return 0;
                 case kFirmwareCheckCommand:

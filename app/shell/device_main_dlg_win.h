@@ -60,6 +60,8 @@ private:
     // title must not change under a paint.
     static constexpr UINT kDeviceCountChanged = WM_APP + 1;
 
+    // Stops the worker; a worker still in its step is logged.
+    void StopWorkerNow();
     void ApplyChoicePictures();
     void ShowSettingsPage(bool shown);
     void RepaintAll();

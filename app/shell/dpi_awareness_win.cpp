@@ -1,21 +1,23 @@
 #include "shell/dpi_awareness_win.h"
 
-#include <windows.h>
-
 #include "shell/dpi_choice.h"
 
 namespace Thermolyx {
 
-bool DeclareDpiAwarenessForScreen() {
-    // An unaware process sees the screen scaled down (1280 x 720 for 1920 x 1080 at 150 %).
-    return DeclareDpiAwarenessFor(::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+DpiSystem ThisSystem() {
+    DpiSystem system;
+    system.screenSize = [] { return SIZE{::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; };
+    system.declareAware = [] { ::SetProcessDPIAware(); };
+    return system;
 }
 
-bool DeclareDpiAwarenessFor(int width, int height) {
-    if (!ScreenWantsDpiAwareness(width, height)) {
+bool DeclareDpiAwarenessForScreen(const DpiSystem& system) {
+    // An unaware process sees the screen scaled down (1280 x 720 for 1920 x 1080 at 150 %).
+    const SIZE screen = system.screenSize();
+    if (!ScreenWantsDpiAwareness(screen.cx, screen.cy)) {
         return false;
     }
-    ::SetProcessDPIAware();
+    system.declareAware();
     return true;
 }
 

@@ -16,7 +16,7 @@ MainWindowEnvironment ProgramEnvironment() {
     MainWindowEnvironment environment;
     environment.settings = std::make_unique<RegistrySettings>();
     environment.registerStartupTask = [] { RegisterStartupTask(); };
-    environment.launchServer = [] { LaunchSensorServer(); };
+    environment.launchServer = [] { return LaunchSensorServer(); };
     environment.serverRunning = [] { return IsProcessRunning(kSensorServerExe); };
     environment.makeUpdater = [](HWND mainWindow) { return std::make_unique<Updater>(mainWindow); };
     environment.showMessageBox = [](const std::wstring& text, const std::wstring& caption, int style) {

@@ -19,7 +19,9 @@ namespace Thermolyx {
 struct MainWindowEnvironment {
     std::unique_ptr<SettingsStore> settings;
     std::function<void()> registerStartupTask;
-    std::function<void()> launchServer;
+    // Starts the sensor server; its outcome as a log line.
+    std::function<std::string()> launchServer;
+    // Whether a server of the program's session runs.
     std::function<bool()> serverRunning;
     // Made once the window exists: the checks answer it.
     std::function<std::unique_ptr<Updater>(HWND mainWindow)> makeUpdater;

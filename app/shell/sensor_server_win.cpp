@@ -14,31 +14,56 @@ using Thermolyx::LogFailure;
 using Thermolyx::LogLine;
 using Thermolyx::SensorServerCommandLine;
 
-namespace {
+namespace Thermolyx {
 
-// Calls `visit` with the id of each process named `name`; false when the process
-// list cannot be read.
-template <typename Visit>
-bool ForEachProcessNamed(const wchar_t* name, Visit visit) {
+std::optional<std::vector<ProcessRow>> ListProcesses() {
     Base::UniqueFileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot) {
-        return false;
+        return std::nullopt;
     }
+    std::vector<ProcessRow> rows;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry)) {
-        if (::CompareStringOrdinal(entry.szExeFile, -1, name, -1, TRUE) == CSTR_EQUAL) {
-            visit(entry.th32ProcessID);
+        DWORD session = 0;
+        if (::ProcessIdToSessionId(entry.th32ProcessID, &session)) {
+            rows.push_back({entry.th32ProcessID, session, entry.szExeFile});
         }
     }
-    return true;
+    return rows;
 }
 
-}  // namespace
+DWORD OwnSession() {
+    DWORD session = 0;
+    ::ProcessIdToSessionId(::GetCurrentProcessId(), &session);
+    return session;
+}
+
+std::vector<DWORD> ProcessesNamedInSession(const std::vector<ProcessRow>& rows, const wchar_t* name, DWORD session) {
+    std::vector<DWORD> ids;
+    for (const ProcessRow& row : rows) {
+        if (row.session == session && ::CompareStringOrdinal(row.exeName.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL) {
+            ids.push_back(row.id);
+        }
+    }
+    return ids;
+}
+
+bool IsProcessRunning(const wchar_t* name) {
+    const auto rows = ListProcesses();
+    return rows && !ProcessesNamedInSession(*rows, name, OwnSession()).empty();
+}
+
+}  // namespace Thermolyx
 
 bool KillProcessByName(const wchar_t* name) {
     const std::string shownName = Base::EncodeUtf8(name);
-    const bool listed = ForEachProcessNamed(name, [&](DWORD id) {
+    const auto rows = Thermolyx::ListProcesses();
+    if (!rows) {
+        LogFailure("could not list the processes to stop " + shownName, ::GetLastError());
+        return false;
+    }
+    for (const DWORD id : Thermolyx::ProcessesNamedInSession(*rows, name, Thermolyx::OwnSession())) {
         const std::string what = shownName + " (process " + std::to_string(id) + ")";
         Base::UniqueHandle process(::OpenProcess(PROCESS_ALL_ACCESS, FALSE, id));
         if (process && ::TerminateProcess(process.Get(), 0)) {
@@ -46,36 +71,22 @@ bool KillProcessByName(const wchar_t* name) {
         } else {
             LogFailure("could not stop " + what, ::GetLastError());
         }
-    });
-    if (!listed) {
-        LogFailure("could not list the processes to stop " + shownName, ::GetLastError());
     }
-    return listed;
+    return true;
 }
 
-namespace Thermolyx {
+std::string LaunchSensorServer() { return LaunchSensorServer(Base::ProgramFolder(), IsWin10OrLater()); }
 
-bool IsProcessRunning(const wchar_t* name) {
-    bool found = false;
-    ForEachProcessNamed(name, [&](DWORD) { found = true; });
-    return found;
-}
-
-}  // namespace Thermolyx
-
-void LaunchSensorServer() { LaunchSensorServer(Base::ProgramFolder(), IsWin10OrLater()); }
-
-void LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater) {
+std::string LaunchSensorServer(const std::wstring& programFolder, bool win10OrLater) {
     std::wstring commandLine = SensorServerCommandLine(programFolder, win10OrLater);
     STARTUPINFOW startup = {};
     PROCESS_INFORMATION created = {};
     if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &created)) {
-        LogFailure("sensor server not started: " + Base::EncodeUtf8(commandLine), ::GetLastError());
-        return;
+        return Thermolyx::FailureLine("sensor server not started: " + Base::EncodeUtf8(commandLine), ::GetLastError());
     }
     Base::UniqueHandle process(created.hProcess);
     Base::UniqueHandle thread(created.hThread);
-    LogLine("sensor server started: " + Base::EncodeUtf8(commandLine) + " (process " +
-            std::to_string(created.dwProcessId) + ")");
+    return "sensor server started: " + Base::EncodeUtf8(commandLine) + " (process " +
+           std::to_string(created.dwProcessId) + ")";
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
+#include "log/failure_streak.h"
 #include "pipeline/sensor_block.h"
 
 namespace Thermolyx {
@@ -10,7 +12,9 @@ namespace Thermolyx {
 // it starts the server again whenever the block still shows no usage; afterwards
 // (timer 301) it restarts a server that has died. It never starts a server while one
 // of that name runs: an idle processor can read exactly 0 % usage, and each launch
-// would leave one more elevated server behind.
+// would leave one more elevated server behind. Its restarts are logged as a failure
+// streak: a server that is missing or keeps crashing would otherwise write a line
+// every 30 s and push the start-up lines out of the log within a day.
 class ServerWatch {
 public:
     static constexpr unsigned kTimerId = 300;
@@ -20,9 +24,12 @@ public:
     static constexpr unsigned kSlowTimerId = 301;
     static constexpr unsigned kSlowPeriodMs = 30000;
 
-    // `serverRunning` tells whether any server process runs; `launch` starts one
-    // (IsProcessRunning and LaunchSensorServer in the program).
-    ServerWatch(std::function<bool()> serverRunning, std::function<void()> launch);
+    using Now = std::function<FailureStreak::Clock::time_point()>;
+
+    // `serverRunning` tells whether a server process of the program's session runs;
+    // `launch` starts one and returns its outcome as a log line; `log` writes a line.
+    ServerWatch(std::function<bool()> serverRunning, std::function<std::string()> launch,
+                std::function<void(const std::string&)> log, Now now = FailureStreak::Clock::now);
 
     // One firing of timer 300. `block` is the worker's view of the sensor block
     // (DeviceWorker::SensorView), null while it is not mapped.
@@ -35,9 +42,13 @@ public:
 
 private:
     void LaunchUnlessRunning();
+    void ServerIsUp();
 
     std::function<bool()> serverRunning_;
-    std::function<void()> launch_;
+    std::function<std::string()> launch_;
+    std::function<void(const std::string&)> log_;
+    Now now_;
+    FailureStreak restarts_;
     // The main window owns the process's only watch, so this counts for the process.
     int firings_ = 0;
 };

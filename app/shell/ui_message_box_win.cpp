@@ -1,7 +1,9 @@
 #include "shell/ui_message_box_win.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "controls/mbutton.h"
 #include "controls/mtext.h"
@@ -15,6 +17,13 @@ constexpr int kBoxWidth = 380;
 constexpr int kBoxHeight = 200;
 // A button's click (its press is event 1).
 constexpr unsigned kClicked = 2;
+constexpr int kNoResult = 2;
+
+// The boxes ShowMessageBox shows now, innermost last. UI thread only.
+std::vector<CUIMessageBox*>& OpenBoxes() {
+    static std::vector<CUIMessageBox*> boxes;
+    return boxes;
+}
 
 }  // namespace
 
@@ -74,11 +83,27 @@ long CUIMessageBox::OnMessage(unsigned controlId, unsigned event, unsigned, long
     return 0;
 }
 
+void CUIMessageBox::Dismiss() {
+    dismissed_ = true;
+    DoCancel();
+}
+
 int ShowMessageBox(const wchar_t* message, const wchar_t* caption, int style) {
     const auto box = std::make_unique<CUIMessageBox>(caption, message, style);
     box->SetBackMode(Orvik::BackModeFrame, 30);
     box->Create(nullptr, L"MessageBox", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW,
                 Orvik::CRect{0, 0, kBoxWidth, kBoxHeight});
     box->CenterWindow(nullptr);
-    return static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
+    OpenBoxes().push_back(box.get());
+    const int result = static_cast<int>(box->ShowModal(SW_SHOWNORMAL));
+    std::erase(OpenBoxes(), box.get());
+    // A nested box's loop may take this box's close request, and then this run sees
+    // only that its window is gone.
+    return box->Dismissed() ? kNoResult : result;
+}
+
+void DismissOpenMessageBoxes() {
+    for (CUIMessageBox* box : OpenBoxes()) {
+        box->Dismiss();
+    }
 }

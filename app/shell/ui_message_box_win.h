@@ -26,15 +26,24 @@ public:
     // A button's click ends the box with its result.
     long OnMessage(unsigned controlId, unsigned event, unsigned wParam, long lParam) override;
 
+    // Ends the box as if NO had been clicked, whichever modal run takes its close.
+    void Dismiss();
+    bool Dismissed() const { return dismissed_; }
+
 private:
     void AddButton(unsigned id, Orvik::CRect rect, const wchar_t* title);
 
     std::wstring caption_;
     std::wstring message_;
     int style_;
+    bool dismissed_ = false;
 };
 
 // Shows a box with `message`, `caption` and `style`, topmost and centred on the work
-// area, and waits for it: 1 after OK or YES, 2 after NO, 0 when it was closed
-// another way.
+// area, and waits for it: 1 after OK or YES, 2 after NO (or dismissed), 0 when it was
+// closed another way.
 int ShowMessageBox(const wchar_t* message, const wchar_t* caption, int style);
+
+// UI thread: closes every box that ShowMessageBox shows now, nested ones included, as
+// if answered NO. Each ShowMessageBox returns once the thread's loop reaches it.
+void DismissOpenMessageBoxes();

@@ -72,28 +72,26 @@ Updater::Updater(HWND mainWindow, UpdateSources sources, std::wstring stagingRoo
       stagingRoot_(std::move(stagingRoot)),
       downloadFetcher_(sources_.limits) {}
 
-void Updater::RunUpdateCommand(WorkerCommand command) {
+bool Updater::RunUpdateCommand(WorkerCommand command) {
     switch (command) {
         case kCommandCheckSoftwareAnswering:
             CheckSoftwareUpdate(true);
-            break;
+            return false;
         case kCommandCheckFirmwareAnswering:
             CheckFirmwareUpdate(true);
-            break;
+            return false;
         case kCommandCheckSoftwareQuiet:
             CheckSoftwareUpdate(false);
-            break;
+            return false;
         case kCommandCheckFirmwareQuiet:
             CheckFirmwareUpdate(false);
-            break;
+            return false;
         case kCommandInstallSoftware:
-            InstallSoftwareUpdate();
-            break;
+            return InstallSoftwareUpdate();
         case kCommandInstallFirmware:
-            InstallFirmwareUpdate();
-            break;
+            return InstallFirmwareUpdate();
         default:
-            break;
+            return false;
     }
 }
 

@@ -41,7 +41,7 @@ public:
     // Another server and another staging folder (tests).
     Updater(HWND mainWindow, UpdateSources sources, std::wstring stagingRoot);
 
-    void RunUpdateCommand(WorkerCommand command) override;
+    bool RunUpdateCommand(WorkerCommand command) override;
     void StopTransfers() override;
 
     // An answering check posts its result whether newer or not; a quiet one only when newer.

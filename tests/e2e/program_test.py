@@ -75,7 +75,10 @@ class ProgramTest(unittest.TestCase):
         program.choose_from_tray_menu(TRAY_MENU_EXIT, TRAY_MENU_ROWS)
         self.assertEqual(run.wait(60), 0)
         self.assertTrue(program.running("SensovoServer.exe"))
+        # The worker's last line comes before the exit's, whatever it was doing.
         self.assertEqual(program.log_lines()[-1:], ["exit: 0 from the tray menu"])
+        # A process ended at once takes no icon with it: one left behind is a ghost.
+        self.assertFalse(program.tray_shown(), "the tray icon stayed after the exit")
 
     def test_a_second_start_shows_the_hidden_window_and_ends_with_0(self):
         self.start()
@@ -91,6 +94,7 @@ class ProgramTest(unittest.TestCase):
         program.wait_for_window(visible=False)
         self.assertTrue(program.wait_until(lambda: program.setting("led_switch") == "1", 20))
         self.assertTrue(program.wait_until(lambda: not program.windows(), 10))
+        self.assertTrue(program.wait_until(program.tray_shown, 10), "no tray icon: nothing brings the window back")
 
     def test_the_orderly_exit_ends_with_1_stops_the_server_and_logs_the_run(self):
         run = self.start("-hide")

@@ -90,6 +90,22 @@ class ProgramUnderWine:
         self.wine("reg", "delete", PRODUCT_KEY, "/f")
         for path in self.log_files():
             os.remove(path)
+        self.clear_ghost_icons()
+
+    def clear_ghost_icons(self):
+        """Takes out the tray icons of programs that were killed: Wine's tray drops an
+        icon whose window is gone only when the pointer passes over it."""
+        for _ in range(5):
+            places = list(filter(None, map(self.window_geometry, self.windows(title=TRAY_WINDOW_TITLE))))
+            if not places:
+                return
+            left, top, width, height = places[0]
+            # Best effort, and without --sync: a pointer already in place never "arrives".
+            for x in range(left + height // 2, left + width, height):
+                subprocess.run(["xdotool", "mousemove", str(x), str(top + height // 2)])
+                time.sleep(0.1)
+            subprocess.run(["xdotool", "mousemove", "0", "0"])
+            time.sleep(0.5)
 
     def log_files(self):
         """The program's log and the one before it, in the prefix's user folder."""
@@ -128,8 +144,11 @@ class ProgramUnderWine:
         return [int(w) for w in done.stdout.split()]
 
     def wait_for_window(self, timeout=30, visible=True):
-        """Waits until the main window shows (or exists, with visible=False)."""
-        shown = (lambda: self.geometry() is not None) if visible else (lambda: self.windows(False))
+        """Waits until the main window shows (or exists, with visible=False). Shown
+        means painted as the layered window it is: Wine first maps an ordinary X
+        window and, at the first layered paint, replaces it with one of depth 32; a
+        click sent to the first one while it goes is lost."""
+        shown = (lambda: any(map(self.is_layered, self.windows()))) if visible else (lambda: self.windows(False))
         if not self.wait_until(shown, timeout):
             raise AssertionError("no %swindow titled %s appeared within %ss"
                                  % ("visible " if visible else "", WINDOW_TITLE, timeout))
@@ -141,6 +160,16 @@ class ProgramUnderWine:
             if place is not None:
                 return place
         return None
+
+    @staticmethod
+    def is_layered(window):
+        """Whether the X window has the depth of Wine's per-pixel-alpha layered windows."""
+        done = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True)
+        return done.returncode == 0 and re.search(r"^\s*Depth: 32$", done.stdout, re.MULTILINE) is not None
+
+    def tray_shown(self):
+        """Whether Wine's tray window shows: it does while it holds an icon."""
+        return bool(self.windows(title=TRAY_WINDOW_TITLE))
 
     @staticmethod
     def window_geometry(window):

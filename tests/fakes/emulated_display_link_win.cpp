@@ -22,6 +22,20 @@ constexpr wchar_t kControlVariable[] = L"THERMOLYX_EMULATED_DISPLAY_CONTROL";
 // A window that does not answer within this time misses the notification, as it
 // would miss the system's.
 constexpr UINT kNotifyTimeoutMs = 1000;
+// At most 15 characters: what Linux keeps of a thread's name.
+constexpr wchar_t kThreadName[] = L"HID emulator";
+
+// Wine gives the name to the Linux thread too, so the cost benchmark counts this
+// thread apart from the program's own. Looked up by name: the headers here do not
+// declare it, and Windows has it only from Windows 10 on.
+void NameThisThread() {
+    using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+    if (const auto set = reinterpret_cast<SetDescription>(
+            reinterpret_cast<void*>(::GetProcAddress(kernel, "SetThreadDescription")))) {
+        set(::GetCurrentThread(), kThreadName);
+    }
+}
 
 constexpr GUID kUsbDeviceInterface = {0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
 constexpr GUID kHidInterface = {0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
@@ -43,13 +57,6 @@ std::string Ascii(const std::wstring& text) {
         ascii.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     }
     return ascii;
-}
-
-std::string ReadControlFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    char text[32] = {};
-    file.read(text, sizeof(text));
-    return std::string(text, static_cast<std::size_t>(file.gcount()));
 }
 
 // The control file's size and last write time, and when it was last read.
@@ -182,6 +189,7 @@ void EmulatedDisplayLink::WriteReport(int display, const std::vector<std::uint8_
 }
 
 void EmulatedDisplayLink::FollowControlFile() {
+    NameThisThread();
     ControlFileStamp seen;
     std::unique_lock lock(stopLock_);
     while (!stopAsked_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stopping_; })) {
@@ -190,7 +198,7 @@ void EmulatedDisplayLink::FollowControlFile() {
             lock.lock();
             continue;
         }
-        if (const std::optional<int> count = ParseDisplayCount(ReadControlFile(settings_.controlFile))) {
+        if (const std::optional<int> count = ReadDisplayCount(settings_.controlFile)) {
             SetPluggedCount(*count);
         }
         lock.lock();

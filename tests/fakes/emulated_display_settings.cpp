@@ -1,5 +1,7 @@
 #include "emulated_display_settings.h"
 
+#include <fstream>
+
 namespace fake_display {
 
 std::optional<int> ParseDisplayCount(std::string_view text) {
@@ -20,6 +22,13 @@ std::optional<int> ParseDisplayCount(std::string_view text) {
         }
     }
     return count;
+}
+
+std::optional<int> ReadDisplayCount(const std::filesystem::path& controlFile) {
+    std::ifstream file(controlFile, std::ios::binary);
+    char text[32] = {};
+    file.read(text, sizeof(text));
+    return ParseDisplayCount(std::string_view(text, static_cast<std::size_t>(file.gcount())));
 }
 
 }  // namespace fake_display

@@ -23,4 +23,7 @@ inline constexpr int kMaxDisplays = 16;
 // (an empty file, a file caught half written).
 std::optional<int> ParseDisplayCount(std::string_view text);
 
+// The count in a control file; nothing for a file that is not there or holds none.
+std::optional<int> ReadDisplayCount(const std::filesystem::path& controlFile);
+
 }  // namespace fake_display

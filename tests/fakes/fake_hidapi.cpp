@@ -59,9 +59,15 @@ std::string PathOf(int id, const Display& display, bool vendorCollection) {
         return display.options.pathOverride;
     }
     char path[128];
+#ifdef _WIN32
     std::snprintf(
         path, sizeof(path), "\\\\?\\hid#vid_%04x&pid_%04x&col%02d#%d&0&000%d#{4d1e55b2-f16f-11cf-88cb-001111000030}",
         display.options.vendorId, display.options.productId, vendorCollection ? 1 : 2, id, vendorCollection ? 0 : 1);
+#else
+    // hidapi's hidraw backend names each interface by its node; the emulated ones are
+    // numbered so that they cannot be taken for a real node of this machine.
+    std::snprintf(path, sizeof(path), "/dev/hidraw-emulated%d", (id - 1) * 2 + (vendorCollection ? 0 : 1));
+#endif
     return path;
 }
 

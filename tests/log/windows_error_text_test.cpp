@@ -41,6 +41,19 @@ TEST(WindowsErrorText, TheInternetClientsCodesTakeItsOwnTexts) {
     EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
 }
 
+// System texts with inserts (a damaged installer gives 193): the inserts stay as they
+// are, since nothing here knows what would fill them; formatting them would find no
+// arguments and give nothing, or read beyond them.
+TEST(WindowsErrorText, TextsWithInsertsKeepThemAsTheyAre) {
+    for (const DWORD code : {DWORD{193}, DWORD{182}}) {
+        const std::string text = WindowsErrorText(code);
+        SCOPED_TRACE(text);
+        const std::string prefix = "error " + std::to_string(code) + ": ";
+        EXPECT_EQ(text.rfind(prefix, 0), 0u) << "the system's text is missing";
+        EXPECT_NE(text.find("%1"), std::string::npos);
+    }
+}
+
 TEST(WindowsErrorText, ACodeWithoutTextShowsTheCodeAlone) {
     EXPECT_EQ(WindowsErrorText(0x2FFFFFF0), "error 805306352");
     EXPECT_EQ(WindowsErrorText(0xA0001234), "error 0xa0001234");

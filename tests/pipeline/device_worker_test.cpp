@@ -27,8 +27,13 @@ using Clock = std::chrono::steady_clock;
 
 class RecordingUpdates : public UpdateCommands {
 public:
-    void RunUpdateCommand(WorkerCommand command) override { commands.push_back(command); }
+    bool RunUpdateCommand(WorkerCommand command) override {
+        commands.push_back(command);
+        return command == handsOver;
+    }
     void StopTransfers() override { ++stops; }
+    // The command whose installer starts.
+    WorkerCommand handsOver = 0;
     std::vector<WorkerCommand> commands;
     std::atomic<int> stops{0};
 };
@@ -163,6 +168,31 @@ TEST_F(DeviceWorkerTest, StoppingTheWorkerCutsItsTransfersShort) {
     EXPECT_EQ(updates.stops, 1);
     EXPECT_TRUE(worker.StopThread()) << "a second stop has nothing to stop";
     EXPECT_EQ(updates.stops, 1);
+}
+
+// The firmware tool updates the display now: the worker ends with that step, and the
+// display gets no report from then on.
+TEST_F(DeviceWorkerTest, AStartedInstallerEndsTheWorkerBeforeAnotherReport) {
+    RecordingUpdates updates;
+    updates.handsOver = 8;
+    worker.SetUpdateCommands(&updates);
+    Publish(10.0f, 20.0f, 30.0f);
+    worker.QueueCommand(1);
+    worker.StartThread(DeviceWorker::kStepPauseMs, true);
+    ASSERT_TRUE(WaitUntil([&] { return Reports().size() >= 1; }));
+    worker.QueueCommand(7);  // an install that failed: the ticks go on
+    ASSERT_TRUE(WaitUntil([&] { return updates.commands.size() == 1; }));
+    const std::size_t afterFailedInstall = Reports().size();
+    ASSERT_TRUE(WaitUntil([&] { return Reports().size() > afterFailedInstall; }));
+
+    worker.QueueCommand(8);
+    ASSERT_TRUE(WaitUntil([&] { return updates.commands.size() == 2; }));
+    const std::size_t atHandOver = Reports().size();
+    EXPECT_EQ(::WaitForSingleObject(worker.doneEvent.Get(), 3000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << "the worker runs on";
+    ::Sleep(1200);
+    EXPECT_EQ(Reports().size(), atHandOver);
+    EXPECT_TRUE(worker.StopThread());
 }
 
 TEST_F(DeviceWorkerTest, TickBeforeTheBlockIsMappedReadsAndSendsNothing) {

@@ -6,9 +6,13 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +32,7 @@
 #include "shell/main_window_layout.h"
 #include "shell/main_window_place_win.h"
 #include "shell/settings_registry_win.h"
+#include "shell/ui_message_box_win.h"
 #include "temp_folder.h"
 #include "worker_fixture_win.h"
 
@@ -132,7 +137,10 @@ protected:
         MainWindowEnvironment environment;
         environment.settings = std::make_unique<Thermolyx::RegistrySettings>(kTestKey);
         environment.registerStartupTask = [this] { ++calls.startupTasks; };
-        environment.launchServer = [this] { ++calls.launches; };
+        environment.launchServer = [this] {
+            ++calls.launches;
+            return std::string("sensor server started: by the test");
+        };
         environment.serverRunning = [] { return false; };
         environment.makeUpdater = [this](HWND window) {
             Thermolyx::UpdateSources sources;
@@ -142,7 +150,7 @@ protected:
         };
         environment.showMessageBox = [this](const std::wstring& text, const std::wstring& caption, int style) {
             calls.boxes.emplace_back(text, caption, style);
-            return calls.answer;
+            return prompt ? prompt(text, caption, style) : calls.answer;
         };
         environment.openHelp = [this](const std::wstring& address) { calls.helpOpened.push_back(address); };
         environment.endProcess = [this](UINT code) { calls.endedWith.push_back(code); };
@@ -170,6 +178,8 @@ protected:
         return PumpUntil([&] { return Reports() > count && LastFlags() == flags; }, 5s);
     }
 
+    // When set, answers the prompts in place of calls.answer.
+    std::function<int(const std::wstring&, const std::wstring&, int)> prompt;
     OutsideCalls calls;
     ServerSideBlock block;
     LocalHttpServer updateServer;
@@ -207,10 +217,11 @@ TEST_F(MainWindowTest, OpensAsASmallTopmostToolWindowInTheCornerAndStartsItsWork
 }
 
 // With an update server that takes its time, the quiet checks wait for it; the
-// display must not.
+// display must not. (A byte every two seconds, not a stall: Wine's WinINet cannot cut
+// a read that waits for nothing, and the window must not be destroyed under it.)
 TEST_F(MainWindowTest, TheDisplayGetsItsFirstReportBeforeTheUpdateServerAnswers) {
     updateServer.Serve(L"software\\version", Base::EncodeUtf8(Base::kProductVersion));
-    updateServer.Serve(L"software\\version.stall", "");
+    updateServer.Serve(L"software\\version.slow", "1 2000");
     const auto started = std::chrono::steady_clock::now();
     Open();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
@@ -317,9 +328,9 @@ TEST_F(MainWindowTest, TheCloseButtonRepaintsOnEnteringAndLeavingOnly) {
         return dialog->paints - before;
     };
     EXPECT_EQ(paintsAfter({210, 32}), 0);  // outside to outside
-    EXPECT_GE(paintsAfter({370, 15}), 1);  // onto the button
+    EXPECT_EQ(paintsAfter({370, 15}), 1);  // onto the button
     EXPECT_EQ(paintsAfter({385, 30}), 0);  // within it
-    EXPECT_GE(paintsAfter({200, 30}), 1);  // off it
+    EXPECT_EQ(paintsAfter({200, 30}), 1);  // off it
 }
 
 // Which of the pictures show: light 31, unit 32, mode 33, help 34.
@@ -473,10 +484,73 @@ TEST_F(MainWindowTest, AStartedInstallerClosesTheWindowForTheOrderlyExit) {
     EXPECT_TRUE(calls.endedWith.empty());
 }
 
-TEST_F(MainWindowTest, TheTrayMenusExitEndsTheProcessWithZero) {
+// Ending at once runs no destructor: an icon left in the shell stays as a ghost.
+// At start-up both quiet checks can find something newer: the firmware prompt then
+// opens inside the software prompt's modal run. An installer that starts meanwhile
+// must close every open prompt as if answered NO, so that the window's own run ends
+// and the orderly exit follows at once, with no report after it.
+class NestedPrompts : public MainWindowTest {
+protected:
+    // The program's real boxes; the firmware prompt starts the tool as it opens, and
+    // is either left open too or answered YES at once.
+    std::vector<int> Run(bool firmwareAnsweredYes) {
+        std::vector<int> answers;
+        int depth = 0;
+        prompt = [&](const std::wstring& text, const std::wstring& caption, int style) {
+            ++depth;
+            int answer = 0;
+            if (depth == 1) {
+                ::PostMessageW(window, WM_UPDATE_RESULT, Thermolyx::kUpdateResultFirmware, 1);
+                answer = ShowMessageBox(text.c_str(), caption.c_str(), style);
+            } else {
+                ::PostMessageW(window, Thermolyx::WM_UPDATE_STARTED, Thermolyx::kUpdateResultFirmware, 0);
+                answer = firmwareAnsweredYes ? 1 : ShowMessageBox(text.c_str(), caption.c_str(), style);
+            }
+            --depth;
+            answers.push_back(answer);
+            return answer;
+        };
+        Open();
+        // Were the boxes to stay, only the user could end them: this does after a while.
+        std::atomic<bool> rescued{false};
+        std::atomic<bool> done{false};
+        std::thread watchdog([&] {
+            for (int waited = 0; waited < 80 && !done; ++waited) {
+                ::Sleep(100);
+            }
+            for (HWND box; !done && (box = ::FindWindowW(nullptr, L"MessageBox")) != nullptr; ::Sleep(100)) {
+                rescued = true;
+                ::PostMessageW(box, WM_CLOSE, 0, 0);
+            }
+        });
+        ::PostMessageW(window, WM_UPDATE_RESULT, Thermolyx::kUpdateResultSoftware, 1);
+        const bool closed = PumpUntil([&] { return !::IsWindow(window); }, 20s);
+        done = true;
+        watchdog.join();
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(rescued) << "a prompt stayed open after the installer started";
+        const std::size_t atClose = Reports();
+        PumpFor(1500ms);
+        EXPECT_EQ(Reports(), atClose) << "reports after the installer started";
+        EXPECT_EQ(::FindWindowW(nullptr, L"MessageBox"), nullptr);
+        return answers;
+    }
+};
+
+TEST_F(NestedPrompts, BothOpenWhenTheInstallerStartsBothEndAsNo) {
+    EXPECT_EQ(Run(false), (std::vector<int>{2, 2}));
+}
+
+TEST_F(NestedPrompts, YesToTheInnerOneEndsTheOuterOneAsNo) {
+    EXPECT_EQ(Run(true), (std::vector<int>{1, 2}));
+}
+
+TEST_F(MainWindowTest, TheTrayMenusExitTakesTheIconOutAndEndsTheProcessWithZero) {
     Open();
+    ASSERT_TRUE(ShellHolds(window));
     ::SendMessageW(window, WM_COMMAND, 100, 0);
     ASSERT_EQ(calls.endedWith, std::vector<UINT>{0});
+    EXPECT_FALSE(ShellHolds(window));
 }
 
 TEST_F(MainWindowTest, APlugInOrAResumeFromSleepBringsTheNewDisplayIn) {
@@ -498,6 +572,105 @@ TEST_F(MainWindowTest, TheServerWatchStartsTheServerAgainWhileTheUsageStaysAtZer
     Open();
     ASSERT_EQ(calls.launches, 1);
     EXPECT_TRUE(PumpUntil([&] { return calls.launches >= 2; }, 8s));
+}
+
+// After its first minute the watch goes on every 30 s (timer 301), or a server that
+// dies later would leave the display frozen for good.
+TEST_F(MainWindowTest, AfterTwelveFiringsTheWatchHandsOverToTheSlowTimer) {
+    Open();
+    for (int firing = 1; firing <= 12; ++firing) {
+        ::SendMessageW(window, WM_TIMER, Thermolyx::ServerWatch::kTimerId, 0);
+    }
+    EXPECT_FALSE(::KillTimer(window, Thermolyx::ServerWatch::kTimerId)) << "timer 300 still runs";
+    const int launches = calls.launches;
+    ::SendMessageW(window, WM_TIMER, Thermolyx::ServerWatch::kSlowTimerId, 0);
+    EXPECT_EQ(calls.launches, launches + 1) << "the slow watch does not restart a server that is gone";
+    EXPECT_TRUE(::KillTimer(window, Thermolyx::ServerWatch::kSlowTimerId)) << "timer 301 was not started";
+}
+
+// A tick under way repaints the window; it must not outlive it.
+TEST_F(MainWindowTest, TheWorkerEndsWithTheWindow) {
+    Open();
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(::IsWindow(window));
+    const std::size_t atClose = Reports();
+    PumpFor(2500ms);
+    EXPECT_EQ(Reports(), atClose) << "the worker still sends reports";
+}
+
+// What the screen shows of the window, row by row.
+std::vector<COLORREF> ScreenPixels(HWND window) {
+    const Orvik::UniqueWindowDC screen = Orvik::BorrowDC(nullptr);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < 250; y += 2) {
+        for (int x = 0; x < 400; x += 2) {
+            POINT point = {x, y};
+            ::ClientToScreen(window, &point);
+            pixels.push_back(::GetPixel(screen.Get().dc, point.x, point.y));
+        }
+    }
+    return pixels;
+}
+
+int Distance(COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+// The settings page as the user sees it: its own background, and no readings painted
+// over its texts, whatever the readings do.
+TEST_F(MainWindowTest, TheSettingsPageShowsItsOwnBackgroundAndNoReadings) {
+    Open();
+    ASSERT_TRUE(ClickAt(window, {348, 22}));  // settings button
+    ASSERT_TRUE(PumpUntil([&] { return PicturesShown(*dialog) == std::vector<int>{1, 0, 0, 1}; }, 5s));
+    ASSERT_TRUE(MoveMouseTo(window, {200, 60}));
+    std::size_t count = Reports();
+    ASSERT_TRUE(PumpUntil([&] { return Reports() >= count + 2; }, 5s));
+    PumpFor(300ms);
+    const std::vector<COLORREF> before = ScreenPixels(window);
+
+    Publish(188.0f, 88.0f, 99.0f);
+    count = Reports();
+    ASSERT_TRUE(PumpUntil([&] { return Reports() >= count + 2; }, 5s));
+    PumpFor(300ms);
+    EXPECT_TRUE(ScreenPixels(window) == before) << "the readings paint over the page";
+
+    // Points where the two backgrounds differ and no control of the page lies.
+    const std::wstring skin = Orvik::Manager::GetSkinPath();
+    Gdiplus::Bitmap page((skin + Thermolyx::BackgroundImage(true)).c_str());
+    Gdiplus::Bitmap main((skin + Thermolyx::BackgroundImage(false)).c_str());
+    ASSERT_EQ(page.GetLastStatus(), Gdiplus::Ok);
+    ASSERT_EQ(main.GetLastStatus(), Gdiplus::Ok);
+    const Orvik::CRect covered[] = {Thermolyx::kCloseRect, Thermolyx::kSettingsRect, Thermolyx::kLightRect,
+                                    Thermolyx::kHelpRect, Thermolyx::kVersionRect, Thermolyx::kDeviceCountRect};
+    const Orvik::UniqueWindowDC screen = Orvik::BorrowDC(nullptr);
+    int compared = 0;
+    for (int y = 2; y < 248; y += 6) {
+        for (int x = 2; x < 398; x += 6) {
+            const Orvik::CPoint point{x, y};
+            if (std::any_of(std::begin(covered), std::end(covered), [&](const Orvik::CRect& rect) {
+                    return Thermolyx::Contains(Orvik::CRect{rect.left - 3, rect.top - 3, rect.right + 3, rect.bottom + 3},
+                                               point);
+                })) {
+                continue;
+            }
+            Gdiplus::Color inPage;
+            Gdiplus::Color inMain;
+            page.GetPixel(x, y, &inPage);
+            main.GetPixel(x, y, &inMain);
+            const COLORREF pageColour = RGB(inPage.GetR(), inPage.GetG(), inPage.GetB());
+            const COLORREF mainColour = RGB(inMain.GetR(), inMain.GetG(), inMain.GetB());
+            if (inPage.GetA() != 255 || inMain.GetA() != 255 || Distance(pageColour, mainColour) < 90) {
+                continue;
+            }
+            POINT onScreen = {x, y};
+            ::ClientToScreen(window, &onScreen);
+            const COLORREF shown = ::GetPixel(screen.Get().dc, onScreen.x, onScreen.y);
+            EXPECT_LT(Distance(shown, pageColour), Distance(shown, mainColour)) << "at " << x << ", " << y;
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 5) << "the two backgrounds hardly differ outside the page's controls";
 }
 
 // The sensor server's word on where each reading comes from, published in its block

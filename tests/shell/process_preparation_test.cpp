@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/win/handles.h"
@@ -11,19 +12,33 @@
 
 namespace {
 
-using Thermolyx::DeclareDpiAwarenessFor;
-
-// Awareness cannot be taken back, so one test walks both screens in this order.
-TEST(DeclareDpiAwarenessFor, LeavesALargeScreenToTheSystemAndDeclaresASmallOne) {
-    if (::IsProcessDPIAware()) {
-        // No manifest declares it for the test program; Wine 8 makes every process
-        // system-aware from its start, so there the declaration cannot be seen.
-        GTEST_SKIP() << "the process is DPI-aware before any declaration";
+// The screen as the process sees it, then the declaration only for a small or
+// scaled-down screen: what the system would then report is no longer the scaled size.
+TEST(DeclareDpiAwarenessForScreen, ReadsTheScreenFirstAndDeclaresOnlyForASmallOne) {
+    const struct {
+        SIZE screen;
+        bool declared;
+    } cases[] = {
+        {{1366, 768}, true},   // a small laptop screen
+        {{1920, 1080}, false}, // 100 %: the system scales
+        {{1280, 720}, true},   // 1920 x 1080 at 150 %, as the unaware process sees it
+        {{1400, 800}, false},
+        {{1399, 1080}, true},
+        {{2560, 799}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> calls;
+        Thermolyx::DpiSystem system;
+        system.screenSize = [&] {
+            calls.push_back("screen size");
+            return c.screen;
+        };
+        system.declareAware = [&] { calls.push_back("declare aware"); };
+        EXPECT_EQ(Thermolyx::DeclareDpiAwarenessForScreen(system), c.declared) << c.screen.cx << " x " << c.screen.cy;
+        const std::vector<std::string> expected =
+            c.declared ? std::vector<std::string>{"screen size", "declare aware"} : std::vector<std::string>{"screen size"};
+        EXPECT_EQ(calls, expected);
     }
-    EXPECT_FALSE(DeclareDpiAwarenessFor(1920, 1080));
-    EXPECT_FALSE(::IsProcessDPIAware());
-    EXPECT_TRUE(DeclareDpiAwarenessFor(1366, 768));
-    EXPECT_TRUE(::IsProcessDPIAware());
 }
 
 LUID DebugPrivilegeId() {

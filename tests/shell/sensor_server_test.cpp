@@ -68,16 +68,15 @@ protected:
 
 TEST_F(ProgramFolderWithServers, StartsTheBuildThatFitsTheWindowsVersion) {
     for (const bool win10OrLater : {true, false}) {
-        StartLog();
-        LaunchSensorServer(folder.Wide(), win10OrLater);
+        const std::string outcome = LaunchSensorServer(folder.Wide(), win10OrLater);
         const std::wstring expected =
             folder.Wide() + (win10OrLater ? L"Sensovo" : L"SensovoWin7") + L"\\SensovoServer.exe";
         const std::vector<ProcessImage> started = WaitForServers(1);
         EXPECT_THAT(started, ElementsAre(Field(&ProcessImage::path, expected)));
         ASSERT_THAT(started, SizeIs(1));
-        EXPECT_THAT(Logged(), ElementsAre("sensor server started: " +
-                                          Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), win10OrLater)) +
-                                          " (process " + std::to_string(started[0].id) + ")"));
+        EXPECT_EQ(outcome, "sensor server started: " +
+                               Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), win10OrLater)) + " (process " +
+                               std::to_string(started[0].id) + ")");
         EndProcessesUnder(folder.Wide());
     }
 }
@@ -89,14 +88,13 @@ TEST_F(ProgramFolderWithServers, SecondLaunchStartsAnotherServer) {
     EXPECT_THAT(WaitForServers(2), SizeIs(2));
 }
 
-TEST_F(ProgramFolderWithServers, MissingServerStartsNothingAndLogsWhy) {
+TEST_F(ProgramFolderWithServers, MissingServerStartsNothingAndSaysWhy) {
     ASSERT_TRUE(::DeleteFileW((folder.Wide() + L"SensovoWin7\\SensovoServer.exe").c_str()));
-    StartLog();
-    LaunchSensorServer(folder.Wide(), false);
+    const std::string outcome = LaunchSensorServer(folder.Wide(), false);
     ::Sleep(500);
     EXPECT_THAT(ProcessesUnder(folder.Wide()), IsEmpty());
     const std::string commandLine = Base::EncodeUtf8(SensorServerCommandLine(folder.Wide(), false));
-    EXPECT_THAT(Logged(), ElementsAre(StartsWith("sensor server not started: " + commandLine + ": error 2: ")));
+    EXPECT_THAT(outcome, StartsWith("sensor server not started: " + commandLine + ": error 2: "));
 }
 
 // A program folder with a blank in it: the first word followed by ".exe" must not be
@@ -174,11 +172,48 @@ TEST_F(NamedProbes, StopsNothingWhenNoNameMatches) {
     EXPECT_FALSE(IsProcessRunning(L"NoSuchProcess.exe"));
 }
 
+// Each user's program owns the server of its own session: another user's is neither
+// stopped nor taken for its own, or that user's display would freeze.
+TEST(ServerProcessesOfASession, OnlyTheGivenSessionsProcessesOfThatNameCount) {
+    const std::vector<Thermolyx::ProcessRow> rows = {
+        {4, 0, L"System"},
+        {100, 1, L"SensovoServer.exe"},
+        {200, 2, L"SensovoServer.exe"},
+        {300, 2, L"sensovoserver.EXE"},
+        {400, 1, L"Thermolyx.exe"},
+        {500, 1, L"SENSOVOSERVER.EXE"},
+        {600, 2, L"SensovoServer.exe.bak"},
+    };
+    using Thermolyx::ProcessesNamedInSession;
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"SensovoServer.exe", 1), ElementsAre(100u, 500u));
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"SensovoServer.exe", 2), ElementsAre(200u, 300u));
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"SensovoServer.exe", 3), IsEmpty());
+    EXPECT_THAT(ProcessesNamedInSession(rows, L"Thermolyx.exe", 2), IsEmpty());
+}
+
+TEST(ServerProcessesOfASession, TheSystemsListHoldsThisProcessInItsOwnSession) {
+    const auto rows = Thermolyx::ListProcesses();
+    ASSERT_TRUE(rows.has_value());
+    DWORD session = ~DWORD{0};
+    ASSERT_TRUE(::ProcessIdToSessionId(::GetCurrentProcessId(), &session));
+    EXPECT_EQ(Thermolyx::OwnSession(), session);
+    std::vector<DWORD> ids;
+    for (const auto& row : *rows) {
+        ids.push_back(row.id);
+        if (row.id == ::GetCurrentProcessId()) {
+            EXPECT_EQ(row.session, session);
+        }
+    }
+    EXPECT_THAT(ids, testing::Contains(::GetCurrentProcessId()));
+}
+
 // The watch as the main window's timers drive it, with real server processes. The
 // name test is scoped to the scratch folder so servers of other tests do not count.
 TEST_F(ProgramFolderWithServers, WatchKeepsExactlyOneServerRunning) {
+    std::vector<std::string> lines;
     ServerWatch watch([&] { return !ProcessesUnder(folder.Wide()).empty(); },
-                      [&] { LaunchSensorServer(folder.Wide(), true); });
+                      [&] { return LaunchSensorServer(folder.Wide(), true); },
+                      [&](const std::string& line) { lines.push_back(line); });
     SensorBlock block = {};
     block.usage = 0.0f;  // an idle processor
     EXPECT_FALSE(watch.Fire(&block));
@@ -197,6 +232,10 @@ TEST_F(ProgramFolderWithServers, WatchKeepsExactlyOneServerRunning) {
     watch.FireSlow();
     ::Sleep(300);
     EXPECT_THAT(ProcessesUnder(folder.Wide()), SizeIs(1));
+    EXPECT_THAT(lines, ElementsAre(StartsWith("sensor server not running: sensor server started: "),
+                                   "sensor server runs again after 1 restart",
+                                   StartsWith("sensor server not running: sensor server started: "),
+                                   "sensor server runs again after 1 restart"));
 }
 
 }  // namespace

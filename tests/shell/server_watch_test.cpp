@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
 using Thermolyx::ServerWatch;
+using namespace std::chrono_literals;
+
+void NoLog(const std::string&) {}
 
 struct WatchRun {
     int launches = 0;
@@ -18,7 +24,13 @@ struct WatchRun {
 // process running at any time.
 WatchRun Watch(const SensorBlock* block, int firings) {
     WatchRun run;
-    ServerWatch watch([] { return false; }, [&] { ++run.launches; });
+    ServerWatch watch(
+        [] { return false; },
+        [&] {
+            ++run.launches;
+            return std::string();
+        },
+        NoLog);
     for (int firing = 1; firing <= firings; ++firing) {
         if (watch.Fire(block) && run.endedAtFiring == 0) {
             run.endedAtFiring = firing;
@@ -59,7 +71,13 @@ TEST(ServerWatch, EndsAtTheTwelfthFiringEvenWithoutABlock) {
 TEST(ServerWatch, ReadsTheUsageAtEachFiring) {
     SensorBlock block = {};
     int launches = 0;
-    ServerWatch watch([] { return false; }, [&] { ++launches; });
+    ServerWatch watch(
+        [] { return false; },
+        [&] {
+            ++launches;
+            return std::string();
+        },
+        NoLog);
     const float usages[] = {0.0f, 0.0f, 37.5f, 0.0f, std::nanf("")};
     for (const float usage : usages) {
         block.usage = usage;
@@ -79,7 +97,9 @@ TEST(ServerWatch, StartsNoServerWhileOneRuns) {
                       [&] {
                           ++launches;
                           running = true;
-                      });
+                          return std::string();
+                      },
+                      NoLog);
     for (int firing = 1; firing <= 12; ++firing) {
         watch.Fire(&block);
     }
@@ -89,7 +109,13 @@ TEST(ServerWatch, StartsNoServerWhileOneRuns) {
 TEST(ServerWatch, SlowWatchRestartsOnlyAServerThatIsGone) {
     bool running = true;
     int launches = 0;
-    ServerWatch watch([&] { return running; }, [&] { ++launches; });
+    ServerWatch watch(
+        [&] { return running; },
+        [&] {
+            ++launches;
+            return std::string();
+        },
+        NoLog);
     SensorBlock block = {};
     block.usage = 20.0f;
     for (int firing = 1; firing <= 12; ++firing) {
@@ -102,7 +128,47 @@ TEST(ServerWatch, SlowWatchRestartsOnlyAServerThatIsGone) {
     EXPECT_EQ(launches, 1);
     watch.FireSlow();
     EXPECT_EQ(launches, 2);  // and again while it will not stay up
-    EXPECT_NE(ServerWatch::kSlowTimerId, ServerWatch::kTimerId);
+}
+
+// A server that is missing or keeps crashing: the first restart gets a line, then one
+// an hour with the count between, and one when a server runs again.
+TEST(ServerWatch, RestartsAreLoggedAsAStreakNotEveryTime) {
+    bool running = false;
+    int launch = 0;
+    auto now = std::chrono::steady_clock::time_point{} + 1000h;
+    std::vector<std::string> lines;
+    ServerWatch watch([&] { return running; }, [&] { return "outcome " + std::to_string(++launch); },
+                      [&](const std::string& line) { lines.push_back(line); }, [&] { return now; });
+    SensorBlock idle = {};
+    for (int firing = 1; firing <= 12; ++firing) {
+        watch.Fire(&idle);
+        now += 5s;
+    }
+    // A day of the slow watch: 2880 firings, 30 s apart.
+    for (int firing = 1; firing <= 2880; ++firing) {
+        watch.FireSlow();
+        now += 30s;
+    }
+    ASSERT_EQ(launch, 12 + 2880);
+    ASSERT_EQ(lines.size(), 25u) << "the first line and one an hour";
+    EXPECT_EQ(lines[0], "sensor server not running: outcome 1");
+    EXPECT_EQ(lines[1], "sensor server not running: outcome 131 (129 more restarts since the last line)");
+    EXPECT_EQ(lines[24], "sensor server not running: outcome 2891 (119 more restarts since the last line)");
+
+    running = true;
+    watch.FireSlow();
+    watch.FireSlow();
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_EQ(lines[25], "sensor server runs again after 2892 restarts");
+
+    // A new streak starts with a line of its own.
+    running = false;
+    watch.FireSlow();
+    ASSERT_EQ(lines.size(), 27u);
+    EXPECT_EQ(lines[26], "sensor server not running: outcome 2893");
+    running = true;
+    watch.FireSlow();
+    EXPECT_EQ(lines.back(), "sensor server runs again after 1 restart");
 }
 
 }  // namespace

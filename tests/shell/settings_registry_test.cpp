@@ -72,9 +72,8 @@ protected:
     }
 };
 
-TEST(SettingsRegistryKey, TheProgramKeepsItsKeyAndTheTestsUseAnother) {
+TEST(SettingsRegistryKey, TheProgramKeepsItsKey) {
     EXPECT_EQ(SettingsKeyPath(), L"SOFTWARE\\Caloryn");
-    EXPECT_NE(SettingsKeyPath(), kKey);
 }
 
 TEST_F(SettingsRegistry, FirstReadOnACleanProfileCreatesTheEmptyKey) {

@@ -9,10 +9,13 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "desktop_input_win.h"
 #include "core/gdi_handles.h"
+#include "controls/mcontrol_font.h"
+#include "core/manager.h"
 #include "core/mdialog.h"
 #include "gdiplus_session.h"
 #include "shell/ui_message_box_win.h"
@@ -188,6 +191,43 @@ INSTANTIATE_TEST_SUITE_P(OkYesNo, MessageBoxButtons,
                          testing::Values(ButtonCase{"Ok", kOk, {190, 175}, 1}, ButtonCase{"Yes", kYesNo, {120, 155}, 1},
                                          ButtonCase{"No", kYesNo, {260, 155}, 2}),
                          [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+// The buttons as made: their captions by id, and one frame of the four-state strip
+// each (the whole strip squeezed into a button would show every state at once).
+TEST_F(MessageBoxTest, ButtonsCarryTheirCaptionsAndOneFrameOfTheStripEach) {
+    const struct {
+        const char* name;
+        int style;
+        std::vector<std::pair<unsigned, std::wstring>> buttons;
+    } cases[] = {
+        {"OK", kOk, {{CUIMessageBox::kOkButton, L"OK"}}},
+        {"YES and NO", kYesNo, {{CUIMessageBox::kOkButton, L"YES"}, {CUIMessageBox::kNoButton, L"NO"}}},
+    };
+    Gdiplus::Bitmap strip((Orvik::Manager::GetSkinPath() + L"img_button.png").c_str());
+    ASSERT_EQ(strip.GetLastStatus(), Gdiplus::Ok);
+    const int frameWidth = static_cast<int>(strip.GetWidth()) / 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<unsigned, std::wstring>> captions;
+        std::vector<int> frameWidths;
+        Show(L"Install it now?", L"Update", c.style, [&](HWND box) {
+            // The box idles in its modal run meanwhile.
+            auto* dialog = dynamic_cast<Orvik::MDialog*>(
+                reinterpret_cast<Orvik::MWindow*>(::GetWindowLongPtrW(box, GWLP_USERDATA)));
+            if (dialog != nullptr) {
+                for (const unsigned id : {CUIMessageBox::kOkButton, CUIMessageBox::kNoButton}) {
+                    if (auto* button = dynamic_cast<Orvik::MControlFont*>(dialog->GetControl(id))) {
+                        captions.emplace_back(id, button->GetTitle());
+                        frameWidths.push_back(button->GetImageSize().cx);
+                    }
+                }
+            }
+            ::PostMessageW(box, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(captions, c.buttons);
+        EXPECT_EQ(frameWidths, std::vector<int>(c.buttons.size(), frameWidth));
+    }
+}
 
 TEST_F(MessageBoxTest, StandsTopmostAndCentredWithoutATaskbarButtonAndLeavesTheMainWindowEnabled) {
     Show(L"You already have the latest version.", L"Software", kOk,

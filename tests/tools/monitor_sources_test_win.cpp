@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/win/named_mapping_win.h"
 #include "child_process_win.h"
@@ -46,16 +47,16 @@ std::optional<Published> ReadPublished() {
 class MonitorSources : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder_ = new TempFolder;
+        folder_ = std::make_unique<TempFolder>();
         const std::wstring exe = folder_->Wide() + L"SensovoServer.exe";
         ASSERT_TRUE(::CopyFileW(HostPathToWindows(SENSOR_SERVER_EXE).c_str(), exe.c_str(), FALSE));
-        server_ = new ChildProcess;
+        server_ = std::make_unique<ChildProcess>();
         ASSERT_TRUE(server_->Start(Quoted(exe), folder_->Wide()));
     }
     static std::wstring ValuesFile() { return folder_->Wide() + L"SensovoValues.txt"; }
     static void TearDownTestSuite() {
-        delete server_;
-        delete folder_;
+        server_.reset();  // ends the server before its folder goes
+        folder_.reset();
     }
     void TearDown() override {
         hwinfo_.End();
@@ -85,8 +86,8 @@ protected:
     ChildProcess coreTemp_;
 
 private:
-    static inline TempFolder* folder_ = nullptr;
-    static inline ChildProcess* server_ = nullptr;
+    static inline std::unique_ptr<TempFolder> folder_;
+    static inline std::unique_ptr<ChildProcess> server_;
 };
 
 TEST_F(MonitorSources, HwinfoOnIntelGivesPackageTemperatureAndPowerAndTotalUsage) {

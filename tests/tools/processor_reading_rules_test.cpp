@@ -88,10 +88,10 @@ TEST(WmiSensorRows, LibreHardwareMonitorOnIntelAndAmd) {
     using Thermolyx::ReadingsFromWmiRows;
     using Thermolyx::WmiSensorRow;
     const std::vector<WmiSensorRow> intel = {
-        {"Load", "CPU Core #1", "/intelcpu/0", 20.0},        {"Load", "CPU Total", "/intelcpu/0", 31.5},
-        {"Temperature", "CPU Core #1", "/intelcpu/0", 55.0}, {"Temperature", "CPU Package", "/intelcpu/0", 60.0},
-        {"Power", "CPU Cores", "/intelcpu/0", 40.0},         {"Power", "CPU Package", "/intelcpu/0", 47.5},
-        {"Temperature", "GPU Core", "/gpu-nvidia/0", 45.0},
+        {"Load", "CPU Core #1", "/intelcpu/0", "20.0"},        {"Load", "CPU Total", "/intelcpu/0", "31.5"},
+        {"Temperature", "CPU Core #1", "/intelcpu/0", "55.0"}, {"Temperature", "CPU Package", "/intelcpu/0", "60.0"},
+        {"Power", "CPU Cores", "/intelcpu/0", "40.0"},         {"Power", "CPU Package", "/intelcpu/0", "47.5"},
+        {"Temperature", "GPU Core", "/gpu-nvidia/0", "45.0"},
     };
     auto picked = PickProcessorReadings(ReadingsFromWmiRows(intel));
     ASSERT_TRUE(picked.temperature && picked.power && picked.usage);
@@ -100,14 +100,28 @@ TEST(WmiSensorRows, LibreHardwareMonitorOnIntelAndAmd) {
     EXPECT_EQ(picked.usage->value, 31.5f);
 
     const std::vector<WmiSensorRow> amd = {
-        {"Power", "Package", "/gpu-amd/0", 150.0},  // a graphics card's "Package" is not the processor's
-        {"Power", "Package", "/amdcpu/0", 88.0},   {"Temperature", "Core (Tctl/Tdie)", "/amdcpu/0", 71.0},
-        {"Load", "CPU Total", "/amdcpu/0", 12.0},  {"Clock", "Core #1", "/amdcpu/0", 4200.0},
+        {"Power", "Package", "/gpu-amd/0", "150.0"},  // a graphics card's "Package" is not the processor's
+        {"Power", "Package", "/amdcpu/0", "88.0"},   {"Temperature", "Core (Tctl/Tdie)", "/amdcpu/0", "71.0"},
+        {"Load", "CPU Total", "/amdcpu/0", "12.0"},  {"Clock", "Core #1", "/amdcpu/0", "4200.0"},
     };
     picked = PickProcessorReadings(ReadingsFromWmiRows(amd));
     ASSERT_TRUE(picked.temperature && picked.power && picked.usage);
     EXPECT_EQ(picked.power->value, 88.0f);
     EXPECT_EQ(picked.temperature->label, "Core (Tctl/Tdie)");
+}
+
+TEST(WmiSensorRows, ARowWithoutAWholeNumberIsPassedOver) {
+    using Thermolyx::ReadingsFromWmiRows;
+    using Thermolyx::WmiSensorRow;
+    for (const char* value : {"", "45,5", "45.5 C", "abc", " 45"}) {
+        EXPECT_TRUE(ReadingsFromWmiRows({{"Temperature", "CPU Package", "/intelcpu/0", value}}).empty())
+            << '"' << value << '"';
+    }
+    const auto readings = ReadingsFromWmiRows({{"Temperature", "CPU Package", "/intelcpu/0", "-12.25"},
+                                               {"Load", "CPU Total", "/intelcpu/0", "1e2"}});
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].value, -12.25);
+    EXPECT_EQ(readings[1].value, 100.0);
 }
 
 }  // namespace

@@ -10,10 +10,7 @@ namespace {
 using Thermolyx::AsksForDemo;
 using Thermolyx::DescribeSources;
 using Thermolyx::kSensorNameSize;
-using Thermolyx::ParseCpuTimes;
-using Thermolyx::ParseMilliCelsius;
 using Thermolyx::ParseValuesFile;
-using Thermolyx::PowerBetween;
 using Thermolyx::PublishedValues;
 using Thermolyx::SyntheticValues;
 
@@ -58,25 +55,6 @@ TEST(WriteToBlock, NamesKeepTheirTerminatorInsideTheField) {
     EXPECT_STREQ(block.name2, "GPU");
     EXPECT_EQ(block.name2[kSensorNameSize - 1], '\0');
     EXPECT_EQ(block.serverArea0[0], 0xAB);  // the server's own bytes are left alone
-}
-
-TEST(HostSensors, ParsesProcStatHwmonAndRapl) {
-    const auto earlier = ParseCpuTimes("cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 1 2 3 4\n");
-    const auto later = ParseCpuTimes("cpu  200 0 200 800 100 0 0 0 0 0\n");
-    ASSERT_TRUE(earlier && later);
-    EXPECT_EQ(earlier->total, 1000u);
-    EXPECT_EQ(earlier->busy, 200u);
-    EXPECT_FLOAT_EQ(*UsageBetween(*earlier, *later), 200.0f / 3.0f);
-    EXPECT_FALSE(UsageBetween(*later, *later).has_value());
-    EXPECT_FALSE(ParseCpuTimes("intr 1 2 3").has_value());
-    EXPECT_FALSE(ParseCpuTimes("cpu  1 x").has_value());
-
-    EXPECT_FLOAT_EQ(*ParseMilliCelsius("45875\n"), 45.875f);
-    EXPECT_FALSE(ParseMilliCelsius("hot").has_value());
-
-    EXPECT_FLOAT_EQ(*PowerBetween(1000000, 66000000, 1.0), 65.0f);
-    EXPECT_FALSE(PowerBetween(66000000, 1000, 1.0).has_value());  // the counter wrapped
-    EXPECT_FALSE(PowerBetween(0, 1, 0.0).has_value());
 }
 
 TEST(SyntheticValues, StaysInAPlausibleRange) {

@@ -6,10 +6,13 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <filesystem>
 #include <string>
 
 #include "base/win/handles.h"
 #include "directory_link_win.h"
+#include "local_http_server_win.h"
+#include "symbolic_link.h"
 #include "temp_folder.h"
 #include "test_files_win.h"
 #include "update/update_folders_win.h"
@@ -75,6 +78,34 @@ TEST(StagingFolder, ALinkOnTheWayOrAFileInPlaceIsRefused) {
     EXPECT_TRUE(IsFreeOfReparsePoints(scratch.Wide() + L"elsewhere\\kept"));
     EXPECT_TRUE(::GetFileAttributesW((target + L"kept").c_str()) != INVALID_FILE_ATTRIBUTES)
         << "nothing behind the link was removed";
+}
+
+// The clean-up runs elevated: a link planted in the staging root, or in an earlier
+// install's folder, goes as a link, and what it leads to stays whole.
+TEST(StagingFolder, TheCleanUpNeverFollowsALinkPlantedInTheRoot) {
+    TempFolder scratch;
+    const std::wstring root = scratch.Wide() + L"staging\\";
+    const std::wstring first = PrepareInstallFolder(root);
+    ASSERT_FALSE(first.empty());
+    const std::wstring target = scratch.Wide() + L"victim\\";
+    ASSERT_TRUE(CreateFolderTree(target + L"inner"));
+    ASSERT_TRUE(WriteTextFile(target + L"precious.txt", "keep me"));
+    ASSERT_TRUE(WriteTextFile(target + L"inner\\deeper.txt", "keep me too"));
+
+    // A junction (a link of the host under Wine, which makes no junctions) in the root
+    // and in the earlier install's folder, and a symbolic link to the folder. (Not a
+    // link to a file: Wine sees a host link to a file as the file, and deleting it
+    // deletes the file it leads to, which no program under Wine can tell apart.)
+    const DirectoryLink inRoot(root + L"planted", target);
+    const DirectoryLink inInstall(first + L"planted", target);
+    ASSERT_TRUE(inRoot.IsMade());
+    ASSERT_TRUE(inInstall.IsMade());
+    ASSERT_TRUE(MakeSymbolicLink(std::filesystem::path(target), std::filesystem::path(root + L"folder-link"), true));
+
+    EXPECT_FALSE(PrepareInstallFolder(root).empty());
+    EXPECT_EQ(ReadWholeFile(target + L"precious.txt"), "keep me");
+    EXPECT_EQ(ReadWholeFile(target + L"inner\\deeper.txt"), "keep me too");
+    RemoveSymbolicLink(std::filesystem::path(root + L"folder-link"), true);
 }
 
 TEST(StagingFolder, TheRootIsSecuredAgainWhoeverMadeIt) {

@@ -1,63 +1,35 @@
 #include "host_files_win.h"
 
-#include <cstdlib>
-#include <string>
-
-#include "read_whole_file_win.h"
-
 namespace Thermolyx {
 
 namespace {
 
-constexpr int kHwmonSearchLimit = 16;
+// Wine's drive for the host's root folder.
+constexpr char kHostRoot[] = "Z:/";
+
+bool Reads(const SourceState& state) { return state.choice.Found() && state.problem == SensorProblem::None; }
 
 }  // namespace
 
+HostSensors::HostSensors() : files_(kHostRoot), sensors_(files_) { sensors_.Choose(); }
+
 ValueSources HostSensors::Sample(PublishedValues& values) {
+    const SensorReadings readings = sensors_.Sample(KernelSensors::Clock::now());
+    sensors_.TakeNews();  // the server names its sources in its one start line instead
     ValueSources sources;
-    if (const auto temperature = ReadCpuTemperature()) {
-        values.temperature = *temperature;
+    if (Reads(sensors_.State(Quantity::Temperature))) {
+        values.temperature = readings.temperature;
         sources.temperature = ValueSource::HostFiles;
     }
-    if (const auto stat = ReadWholeFile(L"Z:\\proc\\stat")) {
-        if (const auto times = ParseCpuTimes(*stat)) {
-            sources.usage = ValueSource::HostFiles;
-            if (lastTimes_) {
-                if (const auto usage = UsageBetween(*lastTimes_, *times)) {
-                    values.usage = *usage;
-                }
-            }
-            lastTimes_ = times;
-        }
-    }
-    if (const auto energy = ReadWholeFile(L"Z:\\sys\\class\\powercap\\intel-rapl:0\\energy_uj")) {
+    if (Reads(sensors_.State(Quantity::Power))) {
+        values.power = readings.power;
         sources.power = ValueSource::HostFiles;
-        const DWORD now = ::GetTickCount();
-        const std::uint64_t microjoules = std::strtoull(energy->c_str(), nullptr, 10);
-        if (lastEnergy_) {
-            if (const auto power = PowerBetween(*lastEnergy_, microjoules, (now - lastEnergyTick_) / 1000.0)) {
-                values.power = *power;
-            }
-        }
-        lastEnergy_ = microjoules;
-        lastEnergyTick_ = now;
+    }
+    if (Reads(sensors_.State(Quantity::Usage))) {
+        values.usage = readings.usage;
+        sources.usage = ValueSource::HostFiles;
     }
     return sources;
-}
-
-std::optional<float> HostSensors::ReadCpuTemperature() {
-    for (int i = 0; i < kHwmonSearchLimit; ++i) {
-        const std::wstring folder = L"Z:\\sys\\class\\hwmon\\hwmon" + std::to_wstring(i) + L"\\";
-        const auto name = ReadWholeFile(folder + L"name");
-        if (!name || (name->rfind("coretemp", 0) != 0 && name->rfind("k10temp", 0) != 0 &&
-                      name->rfind("zenpower", 0) != 0)) {
-            continue;
-        }
-        if (const auto text = ReadWholeFile(folder + L"temp1_input")) {
-            return ParseMilliCelsius(*text);
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace Thermolyx

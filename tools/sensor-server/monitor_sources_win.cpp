@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <ctime>
-#include <cwchar>
 #include <optional>
 
 #include "base/utf8_text.h"
@@ -70,12 +69,8 @@ std::optional<ProcessorReadings> SampleWmiMonitor(const wchar_t* nameSpace) {
     std::vector<WmiSensorRow> rows;
     rows.reserve(table->size());
     for (const auto& row : *table) {
-        wchar_t* end = nullptr;
-        const double value = std::wcstod(row[3].c_str(), &end);
-        if (row[3].empty() || *end != L'\0') {
-            continue;  // a sensor without a reading yet
-        }
-        rows.push_back({Base::EncodeUtf8(row[0]), Base::EncodeUtf8(row[1]), Base::EncodeUtf8(row[2]), value});
+        rows.push_back({Base::EncodeUtf8(row[0]), Base::EncodeUtf8(row[1]), Base::EncodeUtf8(row[2]),
+                        Base::EncodeUtf8(row[3])});
     }
     return PickProcessorReadings(ReadingsFromWmiRows(rows));
 }
@@ -102,24 +97,34 @@ bool HasAllValues(const std::vector<SourceSample>& samples) {
 
 }  // namespace
 
-std::vector<SourceSample> SampleMonitors() {
+std::vector<SourceSample> MonitorSampler::Sample(std::uint64_t nowMs) {
     using Sampler = std::optional<ProcessorReadings> (*)();
     struct Monitor {
         SensorSource source;
         Sampler sample;
+        MissingSourceRetry* retry;  // null: asked every second, as a mapping costs nothing to look for
     };
-    static constexpr Monitor kMonitorsByTrust[] = {
-        {SensorSource::Hwinfo, SampleHwinfo},
-        {SensorSource::LibreHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\LibreHardwareMonitor"); }},
-        {SensorSource::OpenHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\OpenHardwareMonitor"); }},
-        {SensorSource::CoreTemp, SampleCoreTemp},
+    const Monitor monitorsByTrust[] = {
+        {SensorSource::Hwinfo, SampleHwinfo, nullptr},
+        {SensorSource::LibreHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\LibreHardwareMonitor"); },
+         &libreHardwareMonitor_},
+        {SensorSource::OpenHardwareMonitor, [] { return SampleWmiMonitor(L"ROOT\\OpenHardwareMonitor"); },
+         &openHardwareMonitor_},
+        {SensorSource::CoreTemp, SampleCoreTemp, nullptr},
     };
     std::vector<SourceSample> samples;
-    for (const Monitor& monitor : kMonitorsByTrust) {
+    for (const Monitor& monitor : monitorsByTrust) {
         if (HasAllValues(samples)) {
             break;
         }
-        if (auto readings = monitor.sample()) {
+        if (monitor.retry != nullptr && !monitor.retry->IsDue(nowMs)) {
+            continue;
+        }
+        auto readings = monitor.sample();
+        if (monitor.retry != nullptr) {
+            monitor.retry->Record(readings.has_value(), nowMs);
+        }
+        if (readings) {
             samples.push_back({monitor.source, std::move(*readings)});
         }
     }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "missing_source_retry.h"
 #include "source_chain.h"
 
 namespace Thermolyx {
@@ -10,7 +12,16 @@ namespace Thermolyx {
 // trust: HWiNFO's shared memory, LibreHardwareMonitor's WMI, then
 // OpenHardwareMonitor's, then Core Temp's shared memory. A monitor that is not
 // running, has stopped polling or publishes a malformed block gives no sample. Stops
-// once the samples so far have all three values. Needs COM initialised on the thread.
-std::vector<SourceSample> SampleMonitors();
+// once the samples so far have all three values. A WMI namespace that was missing is
+// asked again only after MissingSourceRetry's pause. Needs COM initialised on the
+// thread.
+class MonitorSampler {
+public:
+    std::vector<SourceSample> Sample(std::uint64_t nowMs);
+
+private:
+    MissingSourceRetry libreHardwareMonitor_;
+    MissingSourceRetry openHardwareMonitor_;
+};
 
 }  // namespace Thermolyx

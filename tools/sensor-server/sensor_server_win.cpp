@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,10 +34,10 @@ using Thermolyx::kSensorBlockName;
 using Thermolyx::kSensorBlockSize;
 using Thermolyx::kSensorSourcesName;
 using Thermolyx::kSensorSourcesSize;
+using Thermolyx::MonitorSampler;
 using Thermolyx::ParseValuesFile;
 using Thermolyx::PublishedValues;
 using Thermolyx::ReadWholeFile;
-using Thermolyx::SampleMonitors;
 using Thermolyx::SamplesFromValues;
 using Thermolyx::SensorSource;
 using Thermolyx::SensorSources;
@@ -94,6 +95,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
     const bool underWine = RunsUnderWine();
     const std::wstring valuesPath = Base::ProgramFolder() + kValuesFileName;
     const DWORD started = ::GetTickCount();
+    MonitorSampler monitors;
     HostSensors host;
     WindowsSensors windows;
     std::optional<SensorSources> described;
@@ -104,11 +106,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int) {
         } else if (demo) {
             chosen = AllFrom(SensorSource::Demo, SyntheticValues((::GetTickCount() - started) / 1000.0));
         } else {
-            std::vector<SourceSample> samples = SampleMonitors();
+            const std::uint64_t nowMs = ::GetTickCount64();
+            std::vector<SourceSample> samples = monitors.Sample(nowMs);
             // The driverless readers run every second, monitors or not: their usage is
             // a difference between two samples and must be ready when a monitor stops.
             PublishedValues own;
-            const ValueSources ownSources = underWine ? host.Sample(own) : windows.Sample(own);
+            const ValueSources ownSources = underWine ? host.Sample(own) : windows.Sample(own, nowMs);
             for (SourceSample& sample : SamplesFromValues(own, ownSources)) {
                 samples.push_back(std::move(sample));
             }

@@ -1,26 +1,17 @@
 #include "sensor_values.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "base/trim_blanks.h"
 
 namespace Thermolyx {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
-
 std::optional<float> ParseFloat(std::string_view text) {
-    const std::string copy(Trim(text));
+    const std::string copy(Base::TrimBlanks(text));
     if (copy.empty()) {
         return std::nullopt;
     }
@@ -50,14 +41,14 @@ PublishedValues ParseValuesFile(std::string_view text) {
         if (equals == std::string_view::npos) {
             continue;
         }
-        const std::string_view key = Trim(line.substr(0, equals));
+        const std::string_view key = Base::TrimBlanks(line.substr(0, equals));
         const std::string_view value = line.substr(equals + 1);
         if (key == "name1") {
-            values.name1 = std::string(Trim(value));
+            values.name1 = std::string(Base::TrimBlanks(value));
             continue;
         }
         if (key == "name2") {
-            values.name2 = std::string(Trim(value));
+            values.name2 = std::string(Base::TrimBlanks(value));
             continue;
         }
         float* target = key == "power"          ? &values.power
@@ -83,65 +74,6 @@ PublishedValues SyntheticValues(double seconds) {
     values.power = static_cast<float>(40.0 + 20.0 * wave);
     values.usage = static_cast<float>(30.0 + 25.0 * wave);
     return values;
-}
-
-std::optional<CpuTimes> ParseCpuTimes(std::string_view procStat) {
-    if (procStat.substr(0, 4) != "cpu ") {
-        return std::nullopt;
-    }
-    std::vector<std::uint64_t> fields;
-    std::string_view rest = procStat.substr(4, procStat.find('\n') - 4);
-    while (true) {
-        rest = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
-        if (rest.empty()) {
-            break;
-        }
-        std::uint64_t value = 0;
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-        if (error != std::errc{}) {
-            return std::nullopt;
-        }
-        fields.push_back(value);
-        rest = rest.substr(static_cast<std::size_t>(end - rest.data()));
-    }
-    if (fields.size() < 4) {
-        return std::nullopt;
-    }
-    CpuTimes times;
-    for (std::size_t i = 0; i < fields.size() && i < 8; ++i) {
-        times.total += fields[i];
-    }
-    // Idle and iowait (fields 4 and 5) are the time not busy.
-    const std::uint64_t idle = fields[3] + (fields.size() > 4 ? fields[4] : 0);
-    times.busy = times.total - idle;
-    return times;
-}
-
-std::optional<float> UsageBetween(const CpuTimes& earlier, const CpuTimes& later) {
-    if (later.total <= earlier.total || later.busy < earlier.busy) {
-        return std::nullopt;
-    }
-    const double busy = static_cast<double>(later.busy - earlier.busy);
-    const double total = static_cast<double>(later.total - earlier.total);
-    return static_cast<float>(100.0 * busy / total);
-}
-
-std::optional<float> ParseMilliCelsius(std::string_view text) {
-    const std::string_view trimmed = Trim(text);
-    long value = 0;
-    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-    if (error != std::errc{} || end != trimmed.data() + trimmed.size()) {
-        return std::nullopt;
-    }
-    return static_cast<float>(value) / 1000.0f;
-}
-
-std::optional<float> PowerBetween(std::uint64_t earlierMicrojoules, std::uint64_t laterMicrojoules, double seconds) {
-    // The counter wraps; a sample across the wrap is skipped.
-    if (seconds <= 0.0 || laterMicrojoules < earlierMicrojoules) {
-        return std::nullopt;
-    }
-    return static_cast<float>(static_cast<double>(laterMicrojoules - earlierMicrojoules) / 1e6 / seconds);
 }
 
 void WriteToBlock(SensorBlock& block, const PublishedValues& values) {

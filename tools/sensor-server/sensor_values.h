@@ -7,6 +7,7 @@
 
 #include "pipeline/sensor_block.h"
 #include "pipeline/sensor_sources.h"
+#include "sensors/kernel_values.h"
 
 namespace Thermolyx {
 
@@ -44,19 +45,6 @@ struct ValueSources {
 // The line the server writes to the standard error stream at start and whenever a
 // value's source changes.
 std::string DescribeSources(const SensorSources& sources);
-
-// Busy and total jiffies from the first line of /proc/stat.
-struct CpuTimes {
-    std::uint64_t busy = 0;
-    std::uint64_t total = 0;
-};
-std::optional<CpuTimes> ParseCpuTimes(std::string_view procStat);
-// Usage in percent between two samples; nothing when no time passed.
-std::optional<float> UsageBetween(const CpuTimes& earlier, const CpuTimes& later);
-// A hwmon temperature file holds millidegrees Celsius.
-std::optional<float> ParseMilliCelsius(std::string_view text);
-// Watts from two readings of a RAPL energy counter (microjoules).
-std::optional<float> PowerBetween(std::uint64_t earlierMicrojoules, std::uint64_t laterMicrojoules, double seconds);
 
 // Writes the values at their offsets; names are cut to keep their NUL in the field.
 void WriteToBlock(SensorBlock& block, const PublishedValues& values);

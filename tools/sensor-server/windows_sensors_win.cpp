@@ -14,7 +14,7 @@ std::uint64_t Ticks(const FILETIME& time) {
 
 }  // namespace
 
-ValueSources WindowsSensors::Sample(PublishedValues& values) {
+ValueSources WindowsSensors::Sample(PublishedValues& values, std::uint64_t nowMs) {
     ValueSources sources;
     FILETIME idle = {};
     FILETIME kernel = {};
@@ -30,9 +30,13 @@ ValueSources WindowsSensors::Sample(PublishedValues& values) {
         }
         lastTimes_ = times;
     }
-    if (const auto temperature = ReadAcpiThermalZoneCelsius()) {
-        values.temperature = *temperature;
-        sources.temperature = ValueSource::ThermalZone;
+    if (thermalZone_.IsDue(nowMs)) {
+        const auto temperature = ReadAcpiThermalZoneCelsius();
+        thermalZone_.Record(temperature.has_value(), nowMs);
+        if (temperature) {
+            values.temperature = *temperature;
+            sources.temperature = ValueSource::ThermalZone;
+        }
     }
     return sources;
 }

@@ -14,10 +14,11 @@ struct WmiSensorRow {
     std::string sensorType;  // "Temperature", "Power", "Load", ...
     std::string name;        // e.g. "CPU Package"
     std::string parent;      // the hardware's identifier, e.g. "/intelcpu/0"
-    double value = 0.0;
+    std::string value;       // as WMI gives it in the invariant form, "45.5"; empty before a first reading
 };
 
-// The rows as monitor readings for the processor rules; the hardware is the device.
+// The rows as monitor readings for the processor rules; the hardware is the device. A
+// row whose value is not a whole number text (none yet, or damaged) is passed over.
 std::vector<MonitorReading> ReadingsFromWmiRows(const std::vector<WmiSensorRow>& rows);
 
 }  // namespace Thermolyx

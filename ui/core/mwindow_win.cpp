@@ -1,5 +1,7 @@
 #include "core/mwindow.h"
 
+#include <atomic>
+
 #include "core/geometry.h"
 #include "core/manager.h"
 #include "core/rect_win.h"
@@ -44,7 +46,7 @@ struct WindowProcedure {
         if (message == WM_NCCREATE) {
             object = static_cast<MWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
             if (object != nullptr) {
-                object->window_ = window;
+                std::atomic_ref(object->window_).store(window);
                 Slot::Set(window, object);
             }
         } else {
@@ -52,7 +54,7 @@ struct WindowProcedure {
             if (object != nullptr && message == WM_NCDESTROY) {
                 const LRESULT result = ::CallWindowProcW(object->baseProcedure_, window, message, wParam, lParam);
                 Slot::Clear(window);
-                object->window_ = nullptr;
+                std::atomic_ref(object->window_).store(nullptr);
                 object->OnDestroyMessage(window);
                 return result;
             }
@@ -245,9 +247,12 @@ int MWindow::IsWindowVisible() const { return HasWindow() ? ::IsWindowVisible(wi
 int MWindow::IsIconic() const { return HasWindow() ? ::IsIconic(window_) : 0; }
 
 void MWindow::InvalidateRect(CRect rect, int erase) {
-    if (HasWindow()) {
+    // Other threads ask for repaints: the handle is read once, as the window's thread
+    // may clear it at any moment (a null handle would repaint the whole desktop).
+    const HWND window = std::atomic_ref(window_).load();
+    if (window != nullptr && ::IsWindow(window)) {
         const RECT area = ToRECT(rect);
-        ::InvalidateRect(window_, &area, erase);
+        ::InvalidateRect(window, &area, erase);
     }
 }
 
