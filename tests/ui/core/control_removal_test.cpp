@@ -9,8 +9,7 @@
 
 #include "core/mcontrol.h"
 #include "core/paint_manager.h"
-#include "desktop_input_win.h"
-#include "gdiplus_session.h"
+#include "desktop_dialog_suite_win.h"
 #include "graveyard.h"
 #include "test_controls_win.h"
 #include "test_dialog_win.h"
@@ -20,10 +19,8 @@ namespace {
 using Orvik::CPoint;
 using Orvik::CRect;
 
-constexpr CRect kDialogRect{200, 150, 520, 350};
 constexpr CRect kParentRect{20, 20, 220, 160};
 constexpr CRect kChildRect{40, 40, 100, 100};
-constexpr POINT kFarAway{5, 5};
 
 // A child whose deletion is kept (see Graveyard) and whose destructor writes down
 // the thread it ran on.
@@ -74,21 +71,16 @@ public:
     std::atomic<int> tickCount{0};
 };
 
-class ChildRemoval : public GdiplusSuite {
+class ChildRemoval : public DesktopDialogSuite {
 protected:
     void SetUp() override {
-        DesktopInput::MoveTo(kFarAway);
-        ASSERT_TRUE(dialog.Open(kDialogRect));
+        DesktopDialogSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         parent = dialog.Add<Parent>(1, kParentRect);
         child = parent->Adopt(2, kChildRect, deletedOn);
     }
-    void TearDown() override {
-        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
-        DesktopInput::MoveTo(kFarAway);
-        dialog.DestroyWindow();
-        Pump(20);
-    }
-    Orvik::PaintManager& Manager() { return dialog.GetPaintManager(); }
     bool Gone() { return Graveyard::Instance().Holds(child); }
     void ExpectNotNamed() {
         EXPECT_NE(static_cast<void*>(Manager().GetHoverControl()), static_cast<void*>(child));
@@ -107,7 +99,6 @@ protected:
         EXPECT_EQ(parent->GetControls()->size(), 0u);
     }
 
-    TestDialog dialog;
     Parent* parent = nullptr;
     GuardedChild* child = nullptr;
     DWORD deletedOn = 0;

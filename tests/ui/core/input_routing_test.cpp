@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "core/mcontrol.h"
-#include "desktop_input_win.h"
-#include "gdiplus_session.h"
+#include "desktop_dialog_suite_win.h"
 #include "test_controls_win.h"
 #include "test_dialog_win.h"
 
@@ -20,26 +19,11 @@ using Orvik::CPoint;
 using Orvik::CRect;
 using Event = TestDialog::Event;
 
-constexpr CRect kDialogRect{200, 150, 520, 350};
 constexpr CRect kLeftBox{20, 20, 120, 80};
 constexpr CRect kRightBox{150, 20, 250, 80};
-constexpr POINT kFarAway{5, 5};
 
-// Input goes through the desktop: the pointer starts away from the dialog, the
-// dialog is the foreground window, and every move and click is SendInput.
-class InputRouting : public GdiplusSuite {
+class InputRouting : public DesktopDialogSuite {
 protected:
-    void SetUp() override {
-        DesktopInput::MoveTo(kFarAway);
-        ASSERT_TRUE(dialog.Open(kDialogRect));
-    }
-    void TearDown() override {
-        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
-        DesktopInput::MoveTo(kFarAway);
-        dialog.DestroyWindow();
-        Pump(20);
-    }
-
     // Moves the pointer to client point (x, y) and serves messages until `condition`.
     bool MoveTo(int x, int y, const std::function<bool()>& condition) {
         DesktopInput::MoveTo(dialog.Screen(x, y));
@@ -47,8 +31,6 @@ protected:
     }
     bool Settle(const std::function<bool()>& condition) { return dialog.Serve(condition); }
     void Settle() { dialog.Serve([] { return false; }, 100); }
-
-    Orvik::PaintManager& Manager() { return dialog.GetPaintManager(); }
 
     // After the pressed control was deleted: routing points at it no more, and the
     // button released at (60, 60) frees the capture.
@@ -60,8 +42,6 @@ protected:
         ASSERT_TRUE(Settle([&] { return ::GetCapture() == nullptr; }));
         EXPECT_EQ(Manager().IsCaptured(), 0);
     }
-
-    TestDialog dialog;
 };
 
 TEST_F(InputRouting, HoverFollowsThePointerAndLetsGoWhenItLeaves) {

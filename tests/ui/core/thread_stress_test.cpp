@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "core/paint_manager.h"
-#include "desktop_input_win.h"
-#include "gdiplus_session.h"
+#include "desktop_dialog_suite_win.h"
 #include "graveyard.h"
 #include "test_controls_win.h"
 #include "test_dialog_win.h"
@@ -22,8 +21,6 @@ namespace {
 using Orvik::CPoint;
 using Orvik::CRect;
 
-constexpr CRect kDialogRect{200, 150, 520, 350};
-constexpr POINT kFarAway{5, 5};
 constexpr int kRounds = 24;
 // Bounds a round that a loaded machine slows down; only a hang comes near it.
 constexpr auto kRoundDeadline = std::chrono::seconds(45);
@@ -116,21 +113,8 @@ private:
     std::thread thread_;
 };
 
-class ThreadStress : public GdiplusSuite {
+class ThreadStress : public DesktopDialogSuite {
 protected:
-    void SetUp() override {
-        DesktopInput::MoveTo(kFarAway);
-        ASSERT_TRUE(dialog.Open(kDialogRect));
-    }
-    void TearDown() override {
-        DesktopInput::Button(MOUSEEVENTF_LEFTUP);
-        DesktopInput::Button(MOUSEEVENTF_RIGHTUP);
-        DesktopInput::MoveTo(kFarAway);
-        dialog.DestroyWindow();
-        Pump(20);
-    }
-    Orvik::PaintManager& Manager() { return dialog.GetPaintManager(); }
-
     // Six boxes in two rows, each with two ticking children, and an area beneath.
     std::vector<StressBox*> Fill(unsigned round) {
         std::vector<StressBox*> boxes;
@@ -189,8 +173,6 @@ protected:
         EXPECT_FALSE(Graveyard::Instance().Holds(Manager().GetHoverControl())) << "hover names a deleted control";
         EXPECT_FALSE(Graveyard::Instance().Holds(Manager().GetFocusControl())) << "focus names a deleted control";
     }
-
-    TestDialog dialog;
 };
 
 // Input on the window's thread and ticks on the timer thread run over the same
